@@ -1,0 +1,35 @@
+// The application builder and build-and-run. The backend in use defines
+// run_application; exactly one backend is linked.
+#pragma once
+
+#include "shell/core/api/app.h"
+#include "shell/core/base/result.h"
+#include "shell/core/context/context.h"
+
+namespace shell {
+
+using SetupHook = Status (*)(App&);
+
+class Builder {
+public:
+    static Builder default_builder() { return Builder{}; }
+
+    void set_setup_hook(SetupHook hook) { setup_hook_ = hook; }
+    SetupHook setup_hook() const { return setup_hook_; }
+
+    // Builds the application and runs its event loop on the calling thread.
+    // On success the process ends inside; an error comes back only when the
+    // application cannot be built.
+    Status run(Context context) &&;
+
+private:
+    Builder() = default;
+    static Status default_setup(App&) { return ok(); }
+
+    SetupHook setup_hook_ = &default_setup;
+};
+
+// Defined by the backend.
+Status run_application(Builder builder, Context context);
+
+}  // namespace shell

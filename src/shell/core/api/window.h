@@ -1,0 +1,69 @@
+// Top-level windows hosting a web view. The shell owns every window; callers
+// hold shared handles and find windows again by label. All calls belong on
+// the main thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "shell/core/api/geometry.h"
+#include "shell/core/base/result.h"
+#include "shell/core/parse/url.h"
+
+namespace shell {
+
+// The window's close button, the window manager's close or a keyboard close.
+struct CloseRequested {
+    void prevent_close() { prevented = true; }
+    bool prevented = false;
+};
+
+struct Focused {
+    bool focused = false;
+};
+
+// Files dragged over or dropped on a window; the page never sees them.
+struct DragDrop {
+    enum class Kind { Enter, Over, Drop, Leave };
+    Kind kind = Kind::Enter;
+    std::vector<std::string> paths;  // for Enter and Drop
+    PhysicalPosition position;       // in the client area, for all but Leave
+};
+
+using WindowEvent = std::variant<CloseRequested, Focused, DragDrop>;
+using WindowEventHandler = std::function<void(WindowEvent&)>;
+using NavigationFilter = std::function<bool(const Url&)>;
+
+struct WindowSettings {
+    std::string label;
+    Url url;  // outside address the web view loads
+    std::string title;
+    LogicalSize inner_size{800, 600};
+    std::optional<LogicalSize> min_inner_size;
+    bool visible = true;
+    bool center = false;
+    // Decides every navigation the web view starts; absent lets all through.
+    NavigationFilter navigation_filter;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    virtual const std::string& label() const = 0;
+
+    // Performed at once, before the call returns.
+    virtual Status show() = 0;
+    virtual Status unminimize() = 0;
+    virtual Status set_focus() = 0;
+    virtual Status hide() = 0;
+
+    // Queued to the event loop; takes effect once the current dispatch returns.
+    virtual void on_window_event(WindowEventHandler handler) = 0;
+};
+
+}  // namespace shell
