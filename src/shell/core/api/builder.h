@@ -8,7 +8,7 @@
 
 namespace shell {
 
-using SetupHook = Status (*)(App&);
+using SetupHook = Status (*)(App &);
 
 class Builder {
 public:
@@ -24,7 +24,7 @@ public:
 
 private:
     Builder() = default;
-    static Status default_setup(App&) { return ok(); }
+    static Status default_setup(App &) { return ok(); }
 
     SetupHook setup_hook_ = &default_setup;
 };

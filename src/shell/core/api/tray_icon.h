@@ -21,7 +21,7 @@ enum class ButtonState { Pressed, Released };
 struct TrayIconEvent {
     enum class Kind { Click, DoubleClick, Enter, Move, Leave };
     Kind kind = Kind::Click;
-    MouseButton button = MouseButton::Left;    // for Click and DoubleClick
+    MouseButton button = MouseButton::Left;     // for Click and DoubleClick
     ButtonState state = ButtonState::Released;  // for Click
     std::string id;                             // the icon's identifier
     PhysicalPosition position;

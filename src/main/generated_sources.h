@@ -1,0 +1,14 @@
+// What the build generates for the program: the application context from
+// the configuration, and the table of embedded front-end files.
+#pragma once
+
+#include "shell/core/base/result.h"
+#include "shell/core/context/context.h"
+
+namespace generated {
+
+shell::Result<shell::Context> build_context(shell::EmbeddedFileTable embedded_files);
+
+shell::EmbeddedFileTable embedded_file_table();
+
+}  // namespace generated

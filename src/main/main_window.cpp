@@ -1,0 +1,57 @@
+#include "main/main_window.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "main/service_domain.h"
+#include "shell/core/base/fatal.h"
+
+namespace velinor {
+
+namespace {
+
+constexpr std::string_view kTitle = "Velinor";
+constexpr shell::LogicalSize kInnerSize{1180, 820};
+constexpr shell::LogicalSize kMinInnerSize{760, 620};
+
+std::string www_host() { return "www." + std::string(kServiceDomain); }
+
+std::string start_address() { return "https://" + www_host() + "/documents/create"; }
+
+}  // namespace
+
+shell::Status create_main_window(shell::App& app) {
+    auto url = shell::parse_url(start_address());
+    if (!url) shell::fatal("valid application URL", url.error().text);
+
+    shell::WindowSettings settings;
+    settings.label = std::string(kMainWindowLabel);
+    settings.url = std::move(*url);
+    settings.title = std::string(kTitle);
+    settings.inner_size = kInnerSize;
+    settings.min_inner_size = kMinInnerSize;
+    settings.visible = true;
+    settings.center = true;
+    settings.navigation_filter = &allow_navigation;
+
+    auto window = app.create_window(std::move(settings));
+    if (!window) return shell::fail(window.error());
+    return shell::ok();
+}
+
+bool allow_navigation(const shell::Url& url) {
+    if (url.scheme != "https" || !url.host) return false;
+    const std::string& host = url.host->text;
+    return host == kServiceDomain || host == www_host();
+}
+
+void handle_main_window_event(shell::Window& window, shell::WindowEvent& event) {
+    if (auto* close = std::get_if<shell::CloseRequested>(&event)) {
+        close->prevent_close();
+        shell::ignore_error(window.hide());
+    }
+}
+
+}  // namespace velinor

@@ -1,0 +1,73 @@
+#include "main/tray.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/main_window.h"
+#include "shell/core/base/fatal.h"
+
+namespace velinor {
+
+namespace {
+
+constexpr std::string_view kTooltip = "Velinor";
+
+shell::MenuItemSettings item(std::string_view id, std::string_view text) {
+    return {std::string(id), std::string(text), true, std::nullopt};
+}
+
+}  // namespace
+
+shell::Status create_tray(shell::App& app) {
+    std::vector<std::shared_ptr<shell::MenuItem>> items;
+    for (auto settings : {item(kOpenItem, "Otvoriť Velinor"), item(kHideItem, "Skryť"),
+                          item(kQuitItem, "Ukončiť")}) {
+        auto created = app.create_menu_item(std::move(settings));
+        if (!created) return shell::fail(created.error());
+        items.push_back(std::move(*created));
+    }
+    auto menu = app.create_menu(std::move(items));
+    if (!menu) return shell::fail(menu.error());
+
+    shell::TrayIconSettings settings;
+    const auto& icon = app.context().default_window_icon;
+    if (!icon) shell::fatal_line("configured application icon");
+    settings.icon = shell::Image::copy_of(*icon);
+    settings.tooltip = std::string(kTooltip);
+    settings.menu = std::move(*menu);
+    settings.menu_on_left_click = false;
+    settings.on_menu_event = &handle_menu_event;
+    settings.on_tray_icon_event = &handle_tray_icon_event;
+
+    auto tray = app.create_tray_icon(std::move(settings));
+    if (!tray) return shell::fail(tray.error());
+    return shell::ok();
+}
+
+void handle_menu_event(shell::App& app, const shell::MenuEvent& event) {
+    if (event.id == kOpenItem) {
+        if (auto window = app.find_window(kMainWindowLabel)) show_main_window(*window);
+    } else if (event.id == kHideItem) {
+        if (auto window = app.find_window(kMainWindowLabel)) shell::ignore_error(window->hide());
+    } else if (event.id == kQuitItem) {
+        app.request_exit(0);
+    }
+}
+
+void handle_tray_icon_event(shell::TrayIcon& icon, const shell::TrayIconEvent& event) {
+    const bool left_release = event.kind == shell::TrayIconEvent::Kind::Click &&
+                              event.button == shell::MouseButton::Left &&
+                              event.state == shell::ButtonState::Released;
+    if (!left_release) return;
+    if (auto window = icon.app().find_window(kMainWindowLabel)) show_main_window(*window);
+}
+
+void show_main_window(shell::Window& window) {
+    shell::ignore_error(window.show());
+    shell::ignore_error(window.unminimize());
+    shell::ignore_error(window.set_focus());
+}
+
+}  // namespace velinor

@@ -1,0 +1,263 @@
+#include "shell/gtk/web_window.h"
+
+#include <cmath>
+#include <utility>
+
+#include "shell/gtk/x11_frame.h"
+
+namespace shell::gtk {
+
+namespace {
+
+// How long a new window waits for the window manager to report its frame
+// before it is placed without one.
+constexpr guint kFrameExtentsWaitMs = 500;
+// A refused focus request is tried again once, after this delay.
+constexpr guint kFocusRetryMs = 200;
+
+GdkPixbuf* pixbuf_from(const ImageView& image) {
+    GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(
+        bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+        static_cast<int>(image.height), static_cast<int>(image.width * 4));
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+bool image_is_consistent(const ImageView& image) {
+    return image.width > 0 && image.height > 0 &&
+           image.rgba.size() == std::size_t{image.width} * image.height * 4;
+}
+
+MonitorGeometry primary_monitor_geometry(GtkWidget* window) {
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    MonitorGeometry geometry;
+    if (monitor == nullptr) return geometry;
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    GdkRectangle area;
+    GdkRectangle work_area;
+    gdk_monitor_get_geometry(monitor, &area);
+    gdk_monitor_get_workarea(monitor, &work_area);
+    auto physical = [scale](const GdkRectangle& r) {
+        return PhysicalRect{r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+    };
+    geometry.area = physical(area);
+    geometry.work_area = physical(work_area);
+    geometry.scale_factor = scale;
+    return geometry;
+}
+
+}  // namespace
+
+std::shared_ptr<WebWindow> WebWindow::create(WindowSettings settings, WebKitWebView* web_view,
+                                             const std::optional<ImageView>& icon,
+                                             DestroyedCallback on_destroyed) {
+    std::shared_ptr<WebWindow> window(
+        new WebWindow(std::move(settings), web_view, std::move(on_destroyed)));
+    window->build(icon);
+    return window;
+}
+
+WebWindow::WebWindow(WindowSettings settings, WebKitWebView* web_view,
+                     DestroyedCallback on_destroyed)
+    : label_(settings.label),
+      settings_(std::move(settings)),
+      web_view_(web_view),
+      on_destroyed_(std::move(on_destroyed)) {}
+
+WebWindow::~WebWindow() {
+    if (placement_timeout_ != 0) g_source_remove(placement_timeout_);
+    if (focus_retry_ != 0) g_source_remove(focus_retry_);
+    if (window_ != nullptr) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        g_signal_handlers_disconnect_by_data(web_view_, this);
+        gtk_widget_destroy(window_);
+    }
+}
+
+void WebWindow::build(const std::optional<ImageView>& icon) {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window_), settings_.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window_),
+                                static_cast<int>(std::lround(settings_.inner_size.width)),
+                                static_cast<int>(std::lround(settings_.inner_size.height)));
+    if (settings_.min_inner_size) {
+        GdkGeometry geometry{};
+        geometry.min_width = static_cast<int>(std::lround(settings_.min_inner_size->width));
+        geometry.min_height = static_cast<int>(std::lround(settings_.min_inner_size->height));
+        gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    }
+    if (icon && image_is_consistent(*icon)) {
+        GdkPixbuf* pixbuf = pixbuf_from(*icon);
+        gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
+        g_object_unref(pixbuf);
+    }
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+    gtk_widget_add_events(window_, GDK_PROPERTY_CHANGE_MASK);
+
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&WebWindow::on_delete), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
+    g_signal_connect(window_, "property-notify-event", G_CALLBACK(&WebWindow::on_property_notify),
+                     this);
+    g_signal_connect(window_, "focus-in-event", G_CALLBACK(&WebWindow::on_focus_in), this);
+    g_signal_connect(window_, "focus-out-event", G_CALLBACK(&WebWindow::on_focus_out), this);
+    g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
+
+    drop_target_ = std::make_unique<DropTarget>(
+        window_, GTK_WIDGET(web_view_), [this](DragDrop event) { dispatch(std::move(event)); });
+
+    webkit_web_view_load_uri(web_view_, settings_.url.to_string().c_str());
+    gtk_widget_show(GTK_WIDGET(web_view_));
+
+    if (settings_.center) {
+        place_and_show();
+    } else if (settings_.visible) {
+        gtk_widget_show(window_);
+    }
+}
+
+void WebWindow::place_and_show() {
+    gtk_widget_realize(window_);
+    if (request_frame_extents(gtk_widget_get_window(window_))) {
+        awaiting_placement_ = true;
+        placement_timeout_ =
+            g_timeout_add(kFrameExtentsWaitMs, &WebWindow::on_placement_timeout, this);
+        return;
+    }
+    apply_placement(FrameExtents{});
+}
+
+void WebWindow::apply_placement(const FrameExtents& frame) {
+    awaiting_placement_ = false;
+    if (placement_timeout_ != 0) {
+        g_source_remove(placement_timeout_);
+        placement_timeout_ = 0;
+    }
+    const SizeLimits limits{settings_.min_inner_size, std::nullopt};
+    const auto placement =
+        centre_in_work_area(settings_.inner_size, limits, primary_monitor_geometry(window_), frame);
+    gtk_window_move(GTK_WINDOW(window_),
+                    static_cast<int>(std::lround(placement.logical_position.x)),
+                    static_cast<int>(std::lround(placement.logical_position.y)));
+    if (settings_.visible) gtk_widget_show(window_);
+}
+
+Status WebWindow::show() {
+    if (awaiting_placement_) {
+        settings_.visible = true;
+        return ok();
+    }
+    gtk_widget_show(window_);
+    return ok();
+}
+
+Status WebWindow::unminimize() {
+    gtk_window_deiconify(GTK_WINDOW(window_));
+    return ok();
+}
+
+Status WebWindow::set_focus() {
+    if (!gtk_widget_get_visible(window_) || gtk_window_is_active(GTK_WINDOW(window_))) return ok();
+    present();
+    if (focus_retry_ == 0)
+        focus_retry_ = g_timeout_add(kFocusRetryMs, &WebWindow::on_focus_retry, this);
+    return ok();
+}
+
+Status WebWindow::hide() {
+    if (awaiting_placement_) settings_.visible = false;
+    gtk_widget_hide(window_);
+    return ok();
+}
+
+void WebWindow::on_window_event(WindowEventHandler handler) {
+    handlers_.push_back(std::move(handler));
+}
+
+void WebWindow::close_for_exit() {
+    gtk_widget_hide(window_);
+    handlers_.clear();
+}
+
+void WebWindow::present() {
+    gtk_window_present_with_time(GTK_WINDOW(window_), user_time(gtk_widget_get_window(window_)));
+}
+
+void WebWindow::dispatch(WindowEvent event) {
+    // A handler may attach further handlers; they see the next event.
+    const auto handlers = handlers_;
+    for (const auto& handler : handlers) handler(event);
+}
+
+bool WebWindow::decide_navigation(WebKitPolicyDecision* decision) {
+    if (!settings_.navigation_filter) return false;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = webkit_uri_request_get_uri(request);
+    auto url = parse_url(uri != nullptr ? uri : "");
+    if (url && settings_.navigation_filter(*url)) return false;
+    webkit_policy_decision_ignore(decision);
+    return true;
+}
+
+gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    WindowEvent event = CloseRequested{};
+    const auto handlers = window->handlers_;
+    for (const auto& handler : handlers) handler(event);
+    return std::get<CloseRequested>(event).prevented ? TRUE : FALSE;
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    window->window_ = nullptr;
+    if (window->on_destroyed_) window->on_destroyed_(window->label_);
+}
+
+gboolean WebWindow::on_property_notify(GtkWidget* widget, GdkEventProperty* event, gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    if (window->awaiting_placement_ && is_frame_extents_atom(event->atom)) {
+        const auto frame = read_frame_extents(gtk_widget_get_window(widget));
+        window->apply_placement(frame.value_or(FrameExtents{}));
+    }
+    return FALSE;
+}
+
+gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<WebWindow*>(self)->dispatch(Focused{true});
+    return FALSE;
+}
+
+gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<WebWindow*>(self)->dispatch(Focused{false});
+    return FALSE;
+}
+
+gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    return static_cast<WebWindow*>(self)->decide_navigation(decision) ? TRUE : FALSE;
+}
+
+gboolean WebWindow::on_placement_timeout(gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    window->placement_timeout_ = 0;
+    window->apply_placement(FrameExtents{});
+    return G_SOURCE_REMOVE;
+}
+
+gboolean WebWindow::on_focus_retry(gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    window->focus_retry_ = 0;
+    if (gtk_widget_get_visible(window->window_) &&
+        !gtk_window_is_active(GTK_WINDOW(window->window_))) {
+        window->present();
+    }
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace shell::gtk
