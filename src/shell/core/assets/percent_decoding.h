@@ -1,0 +1,16 @@
+// Percent-decoding of a URL path into text. "%XX" with two hex digits
+// becomes that byte, any other "%" stays as it is, and byte sequences that
+// are not valid UTF-8 become U+FFFD, one per maximal invalid subpart.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+std::string percent_decode_lossy(std::string_view text);
+
+// Replaces each maximal subpart of an ill-formed UTF-8 sequence with U+FFFD.
+std::string repair_utf8(std::string_view bytes);
+
+}  // namespace shell
