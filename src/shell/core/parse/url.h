@@ -1,8 +1,18 @@
 // A URL parser after the WHATWG URL standard, for what the shell needs:
 // scheme, user info, host (normalised), port, path, query and fragment.
 // Malformed input yields an error value, never a crash.
+//
+// Limits of this parser:
+// - only absolute URLs: there is no base URL, so relative references fail;
+// - the input must be valid UTF-8 of at most kMaxUrlLength bytes;
+// - domain to ASCII is simplified: ASCII letters are lower-cased and labels
+//   with non-ASCII code points are Punycode-encoded behind "xn--" (at most
+//   1024 code points each), without Unicode case mapping, normalisation or
+//   validity checks, so such hosts may differ from a browser's form;
+// - "file" URLs have an opaque origin.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +21,8 @@
 #include "shell/core/base/result.h"
 
 namespace shell {
+
+inline constexpr std::size_t kMaxUrlLength = 2 * 1024 * 1024;
 
 struct Host {
     enum class Kind {
@@ -31,8 +43,8 @@ struct Url {
     std::string username;
     std::string password;
     std::optional<Host> host;
-    std::optional<std::uint16_t> port;  // absent when not given or equal to the scheme's default
-    std::string path;                   // as serialised, percent-encoded
+    std::optional<std::uint16_t> port;    // absent when not given or equal to the scheme's default
+    std::string path;                     // as serialised, percent-encoded
     std::optional<std::string> query;     // without "?"
     std::optional<std::string> fragment;  // without "#"
 
@@ -45,5 +57,11 @@ struct Url {
 };
 
 Result<Url> parse_url(std::string_view text);
+
+// http, https, ws, wss, ftp and file: the schemes with hierarchical hosts.
+bool is_special_scheme(std::string_view scheme);
+
+// The default port of a special scheme; absent for "file" and other schemes.
+std::optional<std::uint16_t> default_port(std::string_view scheme);
 
 }  // namespace shell

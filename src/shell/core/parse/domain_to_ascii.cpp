@@ -1,0 +1,77 @@
+#include "shell/core/parse/domain_to_ascii.h"
+
+#include <algorithm>
+
+#include "shell/core/parse/punycode.h"
+#include "shell/core/parse/utf8.h"
+
+namespace shell::url_internal {
+namespace {
+
+constexpr std::string_view kAcePrefix = "xn--";
+
+char32_t ascii_lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+bool has_ace_prefix(std::string_view label) {
+    if (label.size() < kAcePrefix.size()) return false;
+    for (std::size_t i = 0; i < kAcePrefix.size(); ++i) {
+        if (ascii_lower(static_cast<unsigned char>(label[i])) !=
+            static_cast<char32_t>(kAcePrefix[i]))
+            return false;
+    }
+    return true;
+}
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+Result<std::string> label_to_ascii(std::string_view label) {
+    const bool ace = has_ace_prefix(label);
+    if (is_ascii(label)) {
+        std::string lower(label);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char c) { return static_cast<char>(ascii_lower(c)); });
+        if (!ace) return lower;
+        const std::string_view encoded = std::string_view(lower).substr(kAcePrefix.size());
+        if (encoded.size() > kMaxPunycodeLabelLength) return fail("domain label too long");
+        auto decoded = punycode_decode(encoded);
+        if (!decoded) return fail("invalid Punycode in domain label");
+        const bool has_non_ascii =
+            std::any_of(decoded->begin(), decoded->end(), [](char32_t c) { return c >= 0x80; });
+        if (!has_non_ascii) return fail("invalid Punycode in domain label");
+        return lower;
+    }
+
+    if (ace) return fail("non-ASCII character in a Punycode domain label");
+    auto code_points = decode_utf8(label);
+    if (!code_points) return fail("domain is not valid UTF-8");
+    if (code_points->size() > kMaxPunycodeLabelLength) return fail("domain label too long");
+    std::transform(code_points->begin(), code_points->end(), code_points->begin(), ascii_lower);
+    auto encoded = punycode_encode(*code_points);
+    if (!encoded) return fail(encoded.error());
+    return std::string(kAcePrefix) + *encoded;
+}
+
+}  // namespace
+
+Result<std::string> domain_to_ascii(std::string_view domain) {
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = domain.find('.', start);
+        const std::string_view label =
+            domain.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        auto ascii = label_to_ascii(label);
+        if (!ascii) return fail(ascii.error());
+        out += *ascii;
+        if (dot == std::string_view::npos) break;
+        out += '.';
+        start = dot + 1;
+    }
+    if (out.empty()) return fail("empty host");
+    return out;
+}
+
+}  // namespace shell::url_internal

@@ -1,0 +1,17 @@
+// Punycode (the Bootstring encoding of internationalised domain labels),
+// without the "xn--" prefix. Both directions fail on arithmetic overflow and
+// the decoder fails on malformed input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/core/base/result.h"
+
+namespace shell::url_internal {
+
+Result<std::string> punycode_encode(std::u32string_view label);
+
+Result<std::u32string> punycode_decode(std::string_view encoded);
+
+}  // namespace shell::url_internal
