@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Sets up and runs every test: unit and end-to-end tests in the optimised
+# build, the same again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+fuzz_seconds="${VELINOR_FUZZ_SECONDS:-30}"
+
+scripts/setup.sh
+
+for preset in linux asan; do
+  echo "== $preset: build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  echo "== $preset: tests"
+  ctest --preset "$preset"
+done
+
+echo "== fuzz: build"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+for target in build/fuzz/fuzz/*_fuzzer; do
+  echo "== fuzz: $(basename "$target") for ${fuzz_seconds}s"
+  corpus=$(mktemp -d)
+  "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  rm -rf "$corpus"
+done
+echo "All tests passed."

@@ -1,0 +1,122 @@
+#include "process/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+int decode(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw); }
+
+}  // namespace
+
+Environment inherited_environment() {
+    Environment environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text(*entry);
+        auto equals = text.find('=');
+        if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    return environment;
+}
+
+shell::Result<ChildProcess> ChildProcess::start(const std::vector<std::string>& argv,
+                                                const Environment& environment) {
+    char stderr_template[] = "/tmp/e2e-stderr-XXXXXX";
+    const int stderr_fd = mkstemp(stderr_template);
+    if (stderr_fd < 0) return shell::fail(std::string("mkstemp: ") + std::strerror(errno));
+
+    std::vector<std::string> env_strings;
+    for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
+    std::vector<char*> env_pointers;
+    for (auto& entry : env_strings) env_pointers.push_back(entry.data());
+    env_pointers.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> arg_pointers;
+    for (auto& arg : args) arg_pointers.push_back(arg.data());
+    arg_pointers.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) return shell::fail(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, STDIN_FILENO);
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(stderr_fd, STDERR_FILENO);
+        setpgid(0, 0);
+        execve(arg_pointers[0], arg_pointers.data(), env_pointers.data());
+        _exit(127);
+    }
+    close(stderr_fd);
+    return ChildProcess(pid, stderr_template);
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      status_(other.status_),
+      stderr_path_(std::move(other.stderr_path_)) {}
+
+ChildProcess::~ChildProcess() {
+    if (pid_ > 0) {
+        terminate();
+        unlink(stderr_path_.c_str());
+    }
+}
+
+bool ChildProcess::running() {
+    if (status_) return false;
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) status_ = decode(raw);
+    return !status_;
+}
+
+std::optional<int> ChildProcess::wait_for_exit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return status_;
+}
+
+void ChildProcess::terminate() {
+    if (!running()) return;
+    kill(-pid_, SIGTERM);
+    kill(pid_, SIGTERM);
+    if (!wait_for_exit(std::chrono::seconds(5))) {
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        int raw = 0;
+        waitpid(pid_, &raw, 0);
+        status_ = decode(raw);
+    }
+}
+
+std::string ChildProcess::standard_error() const {
+    std::ifstream file(stderr_path_);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::optional<long> resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return std::nullopt;
+}
+
+}  // namespace e2e

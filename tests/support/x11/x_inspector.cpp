@@ -1,0 +1,154 @@
+#include "x11/x_inspector.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+
+namespace e2e {
+
+shell::Result<std::unique_ptr<XInspector>> XInspector::open(const std::string& display) {
+    Display* connection = XOpenDisplay(display.c_str());
+    if (connection == nullptr) return shell::fail("cannot open display " + display);
+    return std::unique_ptr<XInspector>(new XInspector(connection));
+}
+
+XInspector::~XInspector() { XCloseDisplay(display_); }
+
+Atom XInspector::atom(const char* name) { return XInternAtom(display_, name, False); }
+
+std::vector<long> XInspector::cardinals(::Window window, const char* property, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display_, window, atom(property), 0, 1024, False, type, &actual, &format,
+                           &count, &remaining, &data) == Success &&
+        actual == type && format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+bool XInspector::window_manager_running() {
+    return !cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+}
+
+void XInspector::collect(::Window parent, long pid, std::vector<::Window>& found) {
+    ::Window root = 0;
+    ::Window parent_of = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, parent, &root, &parent_of, &children, &count) == 0) return;
+    for (unsigned int i = 0; i < count; ++i) {
+        const auto pids = cardinals(children[i], "_NET_WM_PID", XA_CARDINAL);
+        XWMHints* hints = XGetWMHints(display_, children[i]);
+        const bool is_client = hints != nullptr || !pids.empty();
+        if (hints != nullptr) XFree(hints);
+        if (is_client && !pids.empty() && pids.front() == pid) {
+            // GTK's hidden leader window carries the pid too but no title.
+            if (!title(children[i]).empty()) found.push_back(children[i]);
+        } else {
+            collect(children[i], pid, found);
+        }
+    }
+    if (children != nullptr) XFree(children);
+}
+
+std::vector<::Window> XInspector::top_level_windows_of(long pid) {
+    XSync(display_, False);
+    std::vector<::Window> found;
+    collect(DefaultRootWindow(display_), pid, found);
+    return found;
+}
+
+std::vector<::Window> XInspector::windows_of(long pid, const std::string& wanted) {
+    std::vector<::Window> found;
+    for (::Window window : top_level_windows_of(pid)) {
+        if (title(window) == wanted) found.push_back(window);
+    }
+    return found;
+}
+
+std::string XInspector::title(::Window window) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_NAME"), 0, 1024, False,
+                           atom("UTF8_STRING"), &actual, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr && format == 8) {
+        text.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) XFree(data);
+    return text;
+}
+
+bool XInspector::is_viewable(::Window window) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
+    return attributes.map_state == IsViewable;
+}
+
+Rect XInspector::client_rect(::Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+std::optional<Extents> XInspector::frame_extents(::Window window) {
+    const auto values = cardinals(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (values.size() != 4) return std::nullopt;
+    return Extents{values[0], values[1], values[2], values[3]};
+}
+
+std::optional<Rect> XInspector::work_area() {
+    const auto values = cardinals(DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL);
+    if (values.size() < 4) return std::nullopt;
+    return Rect{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                static_cast<int>(values[2]), static_cast<int>(values[3])};
+}
+
+std::optional<std::pair<int, int>> XInspector::min_size_hint(::Window window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0) return std::nullopt;
+    if ((hints.flags & PMinSize) == 0) return std::nullopt;
+    return std::make_pair(hints.min_width, hints.min_height);
+}
+
+::Window XInspector::active_window() {
+    const auto values = cardinals(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return values.empty() ? 0 : static_cast<::Window>(values.front());
+}
+
+void XInspector::request_close(::Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("_NET_CLOSE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or the user, not the application
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display_);
+}
+
+void XInspector::iconify(::Window window) {
+    XIconifyWindow(display_, window, DefaultScreen(display_));
+    XFlush(display_);
+}
+
+}  // namespace e2e
