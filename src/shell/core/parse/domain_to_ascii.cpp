@@ -35,12 +35,11 @@ Result<std::string> label_to_ascii(std::string_view label) {
                        [](char c) { return static_cast<char>(ascii_lower(c)); });
         if (!ace) return lower;
         const std::string_view encoded = std::string_view(lower).substr(kAcePrefix.size());
-        if (encoded.size() > kMaxPunycodeLabelLength) return fail("domain label too long");
-        auto decoded = punycode_decode(encoded);
-        if (!decoded) return fail("invalid Punycode in domain label");
+        auto decoded = punycode_decode(encoded, kMaxPunycodeLabelLength);
+        if (!decoded) return fail(decoded.error());
         const bool has_non_ascii =
             std::any_of(decoded->begin(), decoded->end(), [](char32_t c) { return c >= 0x80; });
-        if (!has_non_ascii) return fail("invalid Punycode in domain label");
+        if (!has_non_ascii) return fail("invalid Punycode");
         return lower;
     }
 

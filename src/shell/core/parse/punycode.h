@@ -3,6 +3,7 @@
 // the decoder fails on malformed input.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace shell::url_internal {
 
 Result<std::string> punycode_encode(std::u32string_view label);
 
-Result<std::u32string> punycode_decode(std::string_view encoded);
+// Fails once the decoded label would exceed max_length code points, which
+// bounds the quadratic cost of the insertions.
+Result<std::u32string> punycode_decode(std::string_view encoded, std::size_t max_length);
 
 }  // namespace shell::url_internal
