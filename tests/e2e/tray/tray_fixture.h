@@ -1,0 +1,51 @@
+// What the tray tests share: the three-item menu, a 32 x 32 icon, a watcher
+// on the test bus, a host-side connection of its own, and an item whose
+// events and menu choices are recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/core/api/menu.h"
+#include "shell/core/api/tray_icon.h"
+#include "shell/gtk/tray/status_notifier_item.h"
+#include "tests/support/dbus/bus_client.h"
+#include "tests/support/dbus/item_client.h"
+#include "tests/support/dbus/status_notifier_watcher.h"
+
+namespace velinor::tray_e2e {
+
+inline constexpr const char* kIconId = "velinor-tray";
+inline constexpr const char* kMenuPath = "/MenuBar";
+
+shell::Image test_icon();
+std::shared_ptr<shell::Menu> menu_of(std::vector<shell::MenuItemSettings> items);
+std::shared_ptr<shell::Menu> velinor_menu();
+shell::TrayIconSettings velinor_settings();
+
+class TrayItemTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // Starts the watcher, failing the test when it cannot.
+    std::unique_ptr<test_dbus::StatusNotifierWatcher> start_watcher(
+        test_dbus::StatusNotifierWatcher::Options options = {});
+    shell::Result<std::unique_ptr<shell::gtk::StatusNotifierItem>> create_item(
+        const shell::TrayIconSettings& settings);
+    // Waits until the watcher lists the item.
+    static bool registered(const test_dbus::StatusNotifierWatcher& watcher,
+                           const shell::gtk::StatusNotifierItem& item);
+    test_dbus::MenuAddress menu_address(const shell::gtk::StatusNotifierItem& item) const {
+        return {item.bus_name(), kMenuPath};
+    }
+
+    test_dbus::GObjectPtr<GDBusConnection> host_;
+    std::vector<shell::TrayIconEvent> events_;
+    std::vector<std::string> chosen_;
+};
+
+}  // namespace velinor::tray_e2e
