@@ -39,6 +39,7 @@ TEST(UrlSerialisation, WholeUrls) {
         {"file:/tmp/x", "file:///tmp/x"},
         {"file:tmp", "file:///tmp"},
         {"file://LOCALHOST/etc", "file:///etc"},
+        {"file:\\\\server\\share", "file://server/share"},
         {"https://u:p@example.com:8443/a?b#c", "https://u:p@example.com:8443/a?b#c"},
     };
     for (const Case& c : cases) {

@@ -39,6 +39,7 @@ TEST(UrlHostileInput, RejectedWithAReason) {
         {"https://user:pass@", "missing host"},
         {"https://www.velinor.sk:65536/", "port"},
         {"https://www.velinor.sk:99999999999999999999999/", "port"},
+        {"https://www.velinor.sk:18446744073709551696/", "port"},
         {"https://www.velinor.sk:-1/", "port"},
         {"https://www.velinor.sk:8a/", "port"},
         {"https://www.velinor.sk:443:443/", "port"},
@@ -48,6 +49,8 @@ TEST(UrlHostileInput, RejectedWithAReason) {
         {"https://www.velinor.sk/\xFF", "UTF-8"},
         {"https://www.velinor.sk/\xC3", "UTF-8"},
         {"https://www.velinor.sk/\xC0\xAF", "UTF-8"},
+        {"https://www.velinor.sk/\xE0\x80\xAF", "UTF-8"},
+        {"https://www.velinor.sk/\xF0\x82\x82\xAC", "UTF-8"},
         {"https://www.velinor.sk/\xED\xA0\x80", "UTF-8"},
         {"https://www.velinor.sk/\xF4\x90\x80\x80", "UTF-8"},
         {"https://www.velinor.sk/\x80", "UTF-8"},
@@ -106,6 +109,13 @@ TEST(UrlHostileInput, LongNonAsciiLabelsBounded) {
     const auto too_long = parse_url("https://" + label + "\xC3\xBC.sk/");
     ASSERT_FALSE(too_long.has_value());
     EXPECT_EQ(too_long.error().text, "domain label too long");
+
+    // Each "a" inserts one U+0080.
+    const std::string longest_ace = "xn--" + std::string(1024, 'a');
+    EXPECT_EQ(parse_or_fail("https://" + longest_ace + "/").host->text, longest_ace);
+    const auto ace_too_long = parse_url("https://" + longest_ace + "a/");
+    ASSERT_FALSE(ace_too_long.has_value());
+    EXPECT_EQ(ace_too_long.error().text, "Punycode label too long");
 
     // The widest code points push the Punycode deltas towards overflow.
     std::string wide;

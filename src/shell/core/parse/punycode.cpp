@@ -95,7 +95,6 @@ Result<std::u32string> punycode_decode(std::string_view encoded, std::size_t max
     const std::size_t last_hyphen = encoded.rfind('-');
     std::size_t pos = 0;
     if (last_hyphen != std::string_view::npos) {
-        if (last_hyphen > max_length) return fail("Punycode label too long");
         for (const char c : encoded.substr(0, last_hyphen)) {
             if (static_cast<unsigned char>(c) >= kInitialN) return fail("invalid Punycode");
             out += static_cast<char32_t>(c);
@@ -120,7 +119,7 @@ Result<std::u32string> punycode_decode(std::string_view encoded, std::size_t max
             if (weight > kMax / (kBase - t)) return fail("Punycode overflow");
             weight *= kBase - t;
         }
-        if (out.size() == max_length) return fail("Punycode label too long");
+        if (out.size() >= max_length) return fail("Punycode label too long");
         const auto point_count = static_cast<std::uint32_t>(out.size() + 1);
         bias = adapt(i - old_i, point_count, old_i == 0);
         if (i / point_count > kMax - n) return fail("Punycode overflow");
