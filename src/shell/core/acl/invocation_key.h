@@ -1,0 +1,34 @@
+// The invocation key: a per-process secret that the shell writes into the
+// bridge script of its own pages and that every call must carry. The
+// platform layer draws it from the operating system's secure generator;
+// here it is only its text: at least 32 lower-case hex digits (128 bits).
+// Never log it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "shell/core/base/result.h"
+
+namespace shell {
+
+class InvocationKey {
+public:
+    static constexpr std::size_t kMinHexDigits = 32;
+
+    static Result<InvocationKey> from_hex(std::string_view hex);
+
+    // In time independent of where the texts differ.
+    bool matches(std::string_view offered) const;
+
+    std::string_view hex() const { return hex_; }
+
+private:
+    explicit InvocationKey(std::string hex) : hex_(std::move(hex)) {}
+
+    std::string hex_;
+};
+
+}  // namespace shell

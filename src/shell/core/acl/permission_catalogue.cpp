@@ -1,0 +1,36 @@
+#include "shell/core/acl/permission_catalogue.h"
+
+#include <string>
+
+#include "shell/core/acl/catalogue_groups.h"
+#include "shell/core/acl/command_name.h"
+
+namespace shell {
+
+namespace {
+
+CatalogueEntry entry_from(const catalogue::GroupSpec& spec) {
+    CatalogueEntry entry{.description = spec.description,
+                         .permissions = {},
+                         .default_set = {spec.default_set.begin(), spec.default_set.end()}};
+    for (const std::string_view command : spec.commands) {
+        entry.permissions.emplace(std::string(kAllowPrefix).append(command),
+                                  Permission{Effect::Allow, command});
+        entry.permissions.emplace(std::string(kDenyPrefix).append(command),
+                                  Permission{Effect::Deny, command});
+    }
+    return entry;
+}
+
+}  // namespace
+
+PermissionCatalogue build_permission_catalogue() {
+    PermissionCatalogue catalogue;
+    for (const catalogue::GroupSpec& group : catalogue::kGroups) {
+        catalogue.emplace(group.key, entry_from(group));
+    }
+    catalogue.emplace(catalogue::kUmbrella.key, entry_from(catalogue::kUmbrella));
+    return catalogue;
+}
+
+}  // namespace shell

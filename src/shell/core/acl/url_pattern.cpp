@@ -1,0 +1,39 @@
+#include "shell/core/acl/url_pattern.h"
+
+#include <cctype>
+#include <string>
+
+#include "shell/core/acl/glob.h"
+
+namespace shell {
+
+namespace {
+
+constexpr std::string_view kSchemeEnd = "://";
+
+std::string lower_case(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+}  // namespace
+
+bool url_pattern_matches(std::string_view pattern, const Url& page) {
+    if (!page.host) return false;
+    const auto scheme_end = pattern.find(kSchemeEnd);
+    if (scheme_end == std::string_view::npos) return false;
+    const std::string_view rest = pattern.substr(scheme_end + kSchemeEnd.size());
+    const auto path_start = rest.find('/');
+    const std::string_view authority = rest.substr(0, path_start);
+    const std::string_view path =
+        path_start == std::string_view::npos ? std::string_view("/") : rest.substr(path_start);
+
+    std::string page_authority = lower_case(page.host->text);
+    if (page.port) page_authority.append(":").append(std::to_string(*page.port));
+
+    return glob_matches(lower_case(pattern.substr(0, scheme_end)), page.scheme) &&
+           glob_matches(lower_case(authority), page_authority) && glob_matches(path, page.path);
+}
+
+}  // namespace shell
