@@ -36,8 +36,9 @@ std::vector<std::uint8_t> read_start_page() {
 
 std::optional<std::string> header(const AssetResponse& response, std::string_view name) {
     const auto same_name = [&](const auto& entry) {
-        return std::equal(entry.first.begin(), entry.first.end(), name.begin(), name.end(),
-                          [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+        return std::equal(
+            entry.first.begin(), entry.first.end(), name.begin(), name.end(),
+            [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
     };
     const auto found = std::find_if(response.headers.begin(), response.headers.end(), same_name);
     if (found == response.headers.end()) return std::nullopt;
