@@ -10,7 +10,10 @@
 namespace shell::gtk {
 
 Result<std::unique_ptr<GtkApp>> GtkApp::create(Context context) {
-    auto web_context = WebContext::create(context);
+    // The web context takes the members it serves; the rest stays readable here.
+    auto web_context =
+        WebContext::create(context.config.identity.identifier, context.embedded_files,
+                           std::move(context.permission_authority));
     if (!web_context) return fail(web_context.error());
     return std::unique_ptr<GtkApp>(new GtkApp(std::move(context), std::move(*web_context)));
 }
@@ -27,7 +30,7 @@ Result<std::shared_ptr<Window>> GtkApp::create_window(WindowSettings settings) {
         return fail("a window labelled \"" + settings.label + "\" already exists");
     }
     const std::string label = settings.label;
-    auto window = WebWindow::create(std::move(settings), web_context_->create_web_view(),
+    auto window = WebWindow::create(std::move(settings), web_context_->create_web_view(label),
                                     context_.default_window_icon,
                                     [this](const std::string& gone) { windows_.erase(gone); });
     windows_.emplace(label, window);

@@ -1,7 +1,8 @@
 #include "shell/gtk/web_context.h"
 
-#include <string>
 #include <utility>
+
+#include "shell/gtk/local_origin_scheme.h"
 
 namespace shell::gtk {
 
@@ -13,24 +14,33 @@ bool is_plain_folder_name(const std::string& name) {
 
 }  // namespace
 
-Result<std::unique_ptr<WebContext>> WebContext::create(const Context& context) {
-    const std::string& identifier = context.config.identity.identifier;
+Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identifier,
+                                                       EmbeddedFileTable files,
+                                                       PermissionAuthority authority) {
     if (!is_plain_folder_name(identifier)) {
         return fail("the application identifier \"" + identifier + "\" cannot name a folder");
     }
+    auto local_origin = parse_url(kLocalOrigin);
+    if (!local_origin) return fail(local_origin.error());
+    LocalPageRules local_pages{*local_origin, *local_origin, {}};
+    auto bridge = ScriptBridge::create(std::move(authority), std::move(local_pages));
+    if (!bridge) return fail(bridge.error());
+
+    std::unique_ptr<WebContext> web(new WebContext(std::move(files), std::move(*bridge)));
     GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
     GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
-    GObjectPtr<WebKitWebContext> web_context(
-        webkit_web_context_new_with_website_data_manager(manager.get()));
-    return std::unique_ptr<WebContext>(new WebContext(std::move(web_context)));
+    web->context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+    register_local_origin(web->context_.get(), web->files_);
+    return web;
 }
 
-WebContext::WebContext(GObjectPtr<WebKitWebContext> context) : context_(std::move(context)) {}
+WebContext::WebContext(EmbeddedFileTable files, std::unique_ptr<ScriptBridge> bridge)
+    : files_(std::move(files)), bridge_(std::move(bridge)) {}
 
-WebKitWebView* WebContext::create_web_view() {
-    return WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context_.get()));
+WebKitWebView* WebContext::create_web_view(const std::string& window_label) {
+    return bridge_->create_web_view(context_.get(), window_label);
 }
 
 }  // namespace shell::gtk

@@ -1,28 +1,36 @@
 // The WebKit context all web views of the application share: its profile
 // (cookies, storage) lives in $XDG_DATA_HOME/<identifier> and its cache in
-// $XDG_CACHE_HOME/<identifier>.
+// $XDG_CACHE_HOME/<identifier>. It answers the local origin from the
+// embedded files and puts the script bridge into every web view.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <string>
 
+#include "shell/core/acl/permission_authority.h"
+#include "shell/core/assets/embedded_file_table.h"
 #include "shell/core/base/result.h"
-#include "shell/core/context/context.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/script_bridge.h"
 
 namespace shell::gtk {
 
 class WebContext {
 public:
-    static Result<std::unique_ptr<WebContext>> create(const Context& context);
+    static Result<std::unique_ptr<WebContext>> create(const std::string& identifier,
+                                                      EmbeddedFileTable files,
+                                                      PermissionAuthority authority);
 
-    // A new, floating web view bound to this context.
-    WebKitWebView* create_web_view();
+    // A new, floating web view whose bridge calls come from that window.
+    WebKitWebView* create_web_view(const std::string& window_label);
 
 private:
-    explicit WebContext(GObjectPtr<WebKitWebContext> context);
+    WebContext(EmbeddedFileTable files, std::unique_ptr<ScriptBridge> bridge);
 
+    EmbeddedFileTable files_;
+    std::unique_ptr<ScriptBridge> bridge_;
     GObjectPtr<WebKitWebContext> context_;
 };
 

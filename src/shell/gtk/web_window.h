@@ -11,6 +11,7 @@
 
 #include "shell/core/api/window.h"
 #include "shell/core/context/image.h"
+#include "shell/core/window/placement.h"
 #include "shell/gtk/drop_target.h"
 
 namespace shell::gtk {

@@ -19,6 +19,13 @@ namespace {
 
 int decode(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw); }
 
+std::string read_file(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 }  // namespace
 
 Environment inherited_environment() {
@@ -26,16 +33,21 @@ Environment inherited_environment() {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         std::string text(*entry);
         auto equals = text.find('=');
-        if (equals != std::string::npos) environment[text.substr(0, equals)] = text.substr(equals + 1);
+        if (equals != std::string::npos)
+            environment[text.substr(0, equals)] = text.substr(equals + 1);
     }
     return environment;
 }
 
 shell::Result<ChildProcess> ChildProcess::start(const std::vector<std::string>& argv,
                                                 const Environment& environment) {
+    char stdout_template[] = "/tmp/e2e-stdout-XXXXXX";
     char stderr_template[] = "/tmp/e2e-stderr-XXXXXX";
+    const int stdout_fd = mkstemp(stdout_template);
     const int stderr_fd = mkstemp(stderr_template);
-    if (stderr_fd < 0) return shell::fail(std::string("mkstemp: ") + std::strerror(errno));
+    if (stdout_fd < 0 || stderr_fd < 0) {
+        return shell::fail(std::string("mkstemp: ") + std::strerror(errno));
+    }
 
     std::vector<std::string> env_strings;
     for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
@@ -52,24 +64,27 @@ shell::Result<ChildProcess> ChildProcess::start(const std::vector<std::string>& 
     if (pid == 0) {
         const int null_fd = open("/dev/null", O_RDWR);
         dup2(null_fd, STDIN_FILENO);
-        dup2(null_fd, STDOUT_FILENO);
+        dup2(stdout_fd, STDOUT_FILENO);
         dup2(stderr_fd, STDERR_FILENO);
         setpgid(0, 0);
         execve(arg_pointers[0], arg_pointers.data(), env_pointers.data());
         _exit(127);
     }
+    close(stdout_fd);
     close(stderr_fd);
-    return ChildProcess(pid, stderr_template);
+    return ChildProcess(pid, stdout_template, stderr_template);
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       status_(other.status_),
+      stdout_path_(std::move(other.stdout_path_)),
       stderr_path_(std::move(other.stderr_path_)) {}
 
 ChildProcess::~ChildProcess() {
     if (pid_ > 0) {
         terminate();
+        unlink(stdout_path_.c_str());
         unlink(stderr_path_.c_str());
     }
 }
@@ -103,12 +118,9 @@ void ChildProcess::terminate() {
     }
 }
 
-std::string ChildProcess::standard_error() const {
-    std::ifstream file(stderr_path_);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+std::string ChildProcess::standard_output() const { return read_file(stdout_path_); }
+
+std::string ChildProcess::standard_error() const { return read_file(stderr_path_); }
 
 std::optional<long> resident_kib(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

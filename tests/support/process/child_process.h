@@ -1,5 +1,5 @@
 // A child process for end-to-end tests: started with an exact environment,
-// its standard error captured to a file, waited for with a deadline, killed
+// its standard output and error captured to files, waited for with a deadline, killed
 // when the handle goes.
 #pragma once
 
@@ -33,13 +33,16 @@ public:
     // The exit status, or -signal when it was killed by a signal; absent on timeout.
     std::optional<int> wait_for_exit(std::chrono::milliseconds timeout);
     void terminate();
+    std::string standard_output() const;
     std::string standard_error() const;
 
 private:
-    ChildProcess(pid_t pid, std::string stderr_path) : pid_(pid), stderr_path_(std::move(stderr_path)) {}
+    ChildProcess(pid_t pid, std::string stdout_path, std::string stderr_path)
+        : pid_(pid), stdout_path_(std::move(stdout_path)), stderr_path_(std::move(stderr_path)) {}
 
     pid_t pid_ = -1;
     std::optional<int> status_;
+    std::string stdout_path_;
     std::string stderr_path_;
 };
 

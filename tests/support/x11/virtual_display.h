@@ -24,7 +24,8 @@ public:
     const std::string& name() const { return name_; }
 
 private:
-    VirtualDisplay(std::string name, ChildProcess server) : name_(std::move(name)), server_(std::move(server)) {}
+    VirtualDisplay(std::string name, ChildProcess server)
+        : name_(std::move(name)), server_(std::move(server)) {}
 
     std::string name_;
     ChildProcess server_;

@@ -53,8 +53,8 @@ private:
 
 class FakeTrayIcon final : public shell::TrayIcon {
 public:
-    FakeTrayIcon(shell::App& app, shell::TrayIconSettings settings)
-        : settings(std::move(settings)), app_(app) {}
+    FakeTrayIcon(shell::App& app, shell::TrayIconSettings given)
+        : settings(std::move(given)), app_(app) {}
     const std::string& id() const override { return id_; }
     shell::App& app() override { return app_; }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fake_shell.h"
+#include "main/main_window.h"
 
 namespace velinor {
 namespace {
@@ -14,6 +15,15 @@ using shell::ButtonState;
 using shell::MouseButton;
 
 const fake::Log kShowSequence{"show", "unminimize", "set_focus"};
+
+shell::TrayIconEvent icon_event(Kind kind, MouseButton button = MouseButton::Left,
+                                ButtonState state = ButtonState::Released) {
+    shell::TrayIconEvent event;
+    event.kind = kind;
+    event.button = button;
+    event.state = state;
+    return event;
+}
 
 TEST(CreateTray, BuildsTheMenuAndTheIcon) {
     fake::FakeApp app;
@@ -78,14 +88,15 @@ TEST(HandleTrayIconEvent, OnlyALeftReleaseShowsTheWindow) {
         shell::TrayIconEvent event;
         bool shows;
     } cases[] = {
-        {"left release", {Kind::Click, MouseButton::Left, ButtonState::Released}, true},
-        {"left press", {Kind::Click, MouseButton::Left, ButtonState::Pressed}, false},
-        {"right release", {Kind::Click, MouseButton::Right, ButtonState::Released}, false},
-        {"middle release", {Kind::Click, MouseButton::Middle, ButtonState::Released}, false},
-        {"left double click", {Kind::DoubleClick, MouseButton::Left, ButtonState::Released}, false},
-        {"enter", {Kind::Enter}, false},
-        {"move", {Kind::Move}, false},
-        {"leave", {Kind::Leave}, false},
+        {"left release", icon_event(Kind::Click), true},
+        {"left press", icon_event(Kind::Click, MouseButton::Left, ButtonState::Pressed), false},
+        {"right press", icon_event(Kind::Click, MouseButton::Right, ButtonState::Pressed), false},
+        {"right release", icon_event(Kind::Click, MouseButton::Right), false},
+        {"middle release", icon_event(Kind::Click, MouseButton::Middle), false},
+        {"left double click", icon_event(Kind::DoubleClick), false},
+        {"enter", icon_event(Kind::Enter), false},
+        {"move", icon_event(Kind::Move), false},
+        {"leave", icon_event(Kind::Leave), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +136,7 @@ TEST(HandleMenuEvent, WithoutTheWindowOnlyQuitActs) {
     fake::FakeApp app;
     for (const char* id : {"open", "hide", "quit"}) handle_menu_event(app, shell::MenuEvent{id});
     handle_tray_icon_event(*std::make_shared<fake::FakeTrayIcon>(app, shell::TrayIconSettings{}),
-                           {Kind::Click, MouseButton::Left, ButtonState::Released});
+                           icon_event(Kind::Click));
     EXPECT_EQ(app.log, fake::Log{"request_exit 0"});
 }
 

@@ -1,5 +1,5 @@
-// The application builder and build-and-run. The backend in use defines
-// run_application; exactly one backend is linked.
+// The application builder and build-and-run. Exactly one backend is
+// linked, and it defines Builder::run.
 #pragma once
 
 #include "shell/core/api/app.h"
@@ -28,8 +28,5 @@ private:
 
     SetupHook setup_hook_ = &default_setup;
 };
-
-// Defined by the backend.
-Status run_application(Builder builder, Context context);
 
 }  // namespace shell

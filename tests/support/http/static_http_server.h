@@ -1,0 +1,34 @@
+// A tiny HTTP/1.0 server on 127.0.0.1 for end-to-end tests: answers every
+// GET with one fixed HTML page, from its own thread, until destroyed.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "shell/core/base/result.h"
+
+namespace e2e {
+
+class StaticHttpServer {
+public:
+    static shell::Result<std::unique_ptr<StaticHttpServer>> start(std::string page);
+    ~StaticHttpServer();
+    StaticHttpServer(const StaticHttpServer&) = delete;
+    StaticHttpServer& operator=(const StaticHttpServer&) = delete;
+
+    // "http://127.0.0.1:<port>"
+    std::string origin() const;
+
+private:
+    StaticHttpServer(int listener, int port, std::string page);
+    void serve();
+
+    int listener_;
+    int port_;
+    std::string page_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+}  // namespace e2e
