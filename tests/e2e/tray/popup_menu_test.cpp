@@ -61,7 +61,7 @@ protected:
 
     void click(const shell::gtk::StatusNotifierItem& item, const char* method) {
         events_.clear();
-        ASSERT_TRUE(test_dbus::click_item(host_.get(), item.bus_name(), method, 5, 5));
+        ASSERT_TRUE(succeeded(test_dbus::click_item(host_.get(), item.bus_name(), method, 5, 5)));
         ASSERT_TRUE(spin_until([&] { return events_.size() == 2; }));
     }
 };

@@ -64,6 +64,7 @@ TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherAndShowsIconTooltipAndMenu
 TEST_F(StatusNotifierItemTest, ExportsExactlyTheMenuItemsInOrder) {
     auto item = create_item(velinor_settings());
     ASSERT_TRUE(item) << item.error().text;
+    ASSERT_TRUE(menu_exported(**item));
 
     const auto version = test_dbus::read_menu_version(host_.get(), menu_address(**item));
     ASSERT_TRUE(version) << version.error().text;
@@ -92,6 +93,7 @@ TEST_F(StatusNotifierItemTest, ExportsDisabledItemsAndUnderscoresAsTheyAre) {
         menu_of({{"save", "Save_as", false, std::nullopt}, {"open", "Open", true, std::nullopt}});
     auto item = create_item(settings);
     ASSERT_TRUE(item) << item.error().text;
+    ASSERT_TRUE(menu_exported(**item));
 
     const auto root = test_dbus::read_menu_layout(host_.get(), menu_address(**item));
     ASSERT_TRUE(root) << root.error().text;
@@ -106,6 +108,7 @@ TEST_F(StatusNotifierItemTest, ChoosingAnItemByEventOrEventGroupGivesItsIdentifi
     auto item = create_item(velinor_settings());
     ASSERT_TRUE(item) << item.error().text;
     const test_dbus::MenuAddress menu = menu_address(**item);
+    ASSERT_TRUE(menu_exported(**item));
     const auto root = test_dbus::read_menu_layout(host_.get(), menu);
     ASSERT_TRUE(root) << root.error().text;
     ASSERT_EQ(root->children.size(), 3u);
@@ -117,14 +120,17 @@ TEST_F(StatusNotifierItemTest, ChoosingAnItemByEventOrEventGroupGivesItsIdentifi
             chosen_.clear();
             const std::int32_t node = root->children[i].id;
             if (grouped) {
-                ASSERT_TRUE(test_dbus::about_to_show_group(host_.get(), menu, {0}));
+                ASSERT_TRUE(succeeded(test_dbus::about_to_show_group(host_.get(), menu, {0})));
                 // A hover first: only the click that follows may choose.
-                ASSERT_TRUE(test_dbus::send_menu_event_group(host_.get(), menu, {node}, "hovered"));
-                ASSERT_TRUE(test_dbus::send_menu_event_group(host_.get(), menu, {node}));
+                ASSERT_TRUE(succeeded(
+                    test_dbus::send_menu_event_group(host_.get(), menu, {node}, "hovered")));
+                ASSERT_TRUE(succeeded(test_dbus::send_menu_event_group(host_.get(), menu, {node})));
             } else {
-                ASSERT_TRUE(test_dbus::about_to_show(host_.get(), menu, 0));
-                ASSERT_TRUE(test_dbus::send_menu_event(host_.get(), menu, node, "hovered"));
-                ASSERT_TRUE(test_dbus::send_menu_event(host_.get(), menu, node));
+                const auto shown = test_dbus::about_to_show(host_.get(), menu, 0);
+                ASSERT_TRUE(shown) << shown.error().text;
+                ASSERT_TRUE(
+                    succeeded(test_dbus::send_menu_event(host_.get(), menu, node, "hovered")));
+                ASSERT_TRUE(succeeded(test_dbus::send_menu_event(host_.get(), menu, node)));
             }
             EXPECT_TRUE(spin_until([&] { return !chosen_.empty(); }));
             EXPECT_EQ(chosen_, std::vector<std::string>{ids[i]});
@@ -148,8 +154,10 @@ TEST_F(StatusNotifierItemTest, HostClicksBecomeAPressThenAReleaseOfOneButton) {
         SCOPED_TRACE(c.method);
         events_.clear();
         // Scrolling comes first and must add nothing.
-        ASSERT_TRUE(test_dbus::scroll_item(host_.get(), (*item)->bus_name(), 120, "vertical"));
-        ASSERT_TRUE(test_dbus::click_item(host_.get(), (*item)->bus_name(), c.method, 640, -2));
+        ASSERT_TRUE(
+            succeeded(test_dbus::scroll_item(host_.get(), (*item)->bus_name(), 120, "vertical")));
+        ASSERT_TRUE(
+            succeeded(test_dbus::click_item(host_.get(), (*item)->bus_name(), c.method, 640, -2)));
 
         ASSERT_TRUE(spin_until([&] { return events_.size() >= 2; }));
         ASSERT_EQ(events_.size(), 2u);
@@ -196,8 +204,10 @@ TEST_F(StatusNotifierItemTest, RegistersAgainWhenTheWatcherComesBackAndKeepsItsH
     ASSERT_TRUE(properties) << properties.error().text;
     EXPECT_EQ(properties->tool_tip.title, "Velinor");
     EXPECT_EQ(properties->icon_pixmaps.size(), 1u);
-    ASSERT_TRUE(test_dbus::click_item(host_.get(), (*item)->bus_name(), "Activate", 1, 1));
+    ASSERT_TRUE(
+        succeeded(test_dbus::click_item(host_.get(), (*item)->bus_name(), "Activate", 1, 1)));
     EXPECT_TRUE(spin_until([&] { return events_.size() == 2; }));
+    ASSERT_TRUE(menu_exported(**item));
     const auto root = test_dbus::read_menu_layout(host_.get(), menu_address(**item));
     ASSERT_TRUE(root) << root.error().text;
     ASSERT_EQ(root->children.size(), 3u);

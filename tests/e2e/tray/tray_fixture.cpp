@@ -30,6 +30,11 @@ private:
 
 }  // namespace
 
+::testing::AssertionResult succeeded(const shell::Status& status) {
+    if (status) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << status.error().text;
+}
+
 shell::Image test_icon() {
     shell::Image icon{std::vector<std::uint8_t>(32 * 32 * 4), 32, 32};
     for (std::size_t i = 0; i < icon.rgba.size(); ++i) {

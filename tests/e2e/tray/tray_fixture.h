@@ -22,6 +22,9 @@ namespace velinor::tray_e2e {
 inline constexpr const char* kIconId = "velinor-tray";
 inline constexpr const char* kMenuPath = "/MenuBar";
 
+// For ASSERT_TRUE on a Status, with its error text on failure.
+::testing::AssertionResult succeeded(const shell::Status& status);
+
 shell::Image test_icon();
 std::shared_ptr<shell::Menu> menu_of(std::vector<shell::MenuItemSettings> items);
 std::shared_ptr<shell::Menu> velinor_menu();
@@ -39,6 +42,10 @@ protected:
     // Waits until the watcher lists the item.
     static bool registered(const test_dbus::StatusNotifierWatcher& watcher,
                            const shell::gtk::StatusNotifierItem& item);
+    // Waits until the item's menu answers on the bus.
+    ::testing::AssertionResult menu_exported(const shell::gtk::StatusNotifierItem& item) const {
+        return succeeded(test_dbus::wait_for_menu(host_.get(), menu_address(item)));
+    }
     test_dbus::MenuAddress menu_address(const shell::gtk::StatusNotifierItem& item) const {
         return {item.bus_name(), kMenuPath};
     }

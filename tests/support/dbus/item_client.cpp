@@ -1,6 +1,7 @@
 #include "tests/support/dbus/item_client.h"
 
 #include "tests/support/dbus/bus_client.h"
+#include "tests/support/dbus/main_loop.h"
 
 namespace velinor::test_dbus {
 
@@ -72,6 +73,21 @@ shell::Status no_id_errors(GVariant* id_errors, const char* method) {
     return shell::fail(text);
 }
 
+void set_flag(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+              gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+}
+
+shell::Result<std::string> unique_owner(GDBusConnection* bus, const std::string& name) {
+    auto reply =
+        call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "GetNameOwner", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(s)"));
+    if (!reply) return shell::fail(reply.error());
+    const gchar* owner = nullptr;
+    g_variant_get(reply->get(), "(&s)", &owner);
+    return std::string(owner);
+}
+
 GVariant* new_id_array(const std::vector<std::int32_t>& ids) {
     return g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, ids.data(), ids.size(),
                                      sizeof(std::int32_t));
@@ -139,6 +155,25 @@ shell::Status scroll_item(GDBusConnection* bus, const std::string& item_bus_name
         call_method(bus, item_bus_name, kItemObjectPath, kItemInterface, "Scroll",
                     g_variant_new("(is)", delta, orientation.c_str()), G_VARIANT_TYPE_UNIT);
     if (!reply) return shell::fail(reply.error());
+    return shell::ok();
+}
+
+// Subscribed before the first try, so that an export between the try and the
+// wait is not missed.
+shell::Status wait_for_menu(GDBusConnection* bus, const MenuAddress& menu) {
+    auto owner = unique_owner(bus, menu.bus_name);
+    if (!owner) return shell::fail(owner.error());
+    bool layout_updated = false;
+    const guint subscription = g_dbus_connection_signal_subscribe(
+        bus, owner->c_str(), kMenuInterface, "LayoutUpdated", menu.path.c_str(), nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, &set_flag, &layout_updated, nullptr);
+    auto version = read_menu_version(bus, menu);
+    if (!version) {
+        spin_until([&] { return layout_updated; });
+        version = read_menu_version(bus, menu);
+    }
+    g_dbus_connection_signal_unsubscribe(bus, subscription);
+    if (!version) return shell::fail(version.error());
     return shell::ok();
 }
 

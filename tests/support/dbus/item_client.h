@@ -68,6 +68,10 @@ struct MenuAddress {
     std::string path;
 };
 
+// The menu library exports the menu once the item's main loop has run, and
+// tells hosts so with LayoutUpdated; this waits until the menu answers.
+shell::Status wait_for_menu(GDBusConnection* bus, const MenuAddress& menu);
+
 // GetLayout of the whole tree from the root.
 shell::Result<MenuNode> read_menu_layout(GDBusConnection* bus, const MenuAddress& menu);
 shell::Result<std::uint32_t> read_menu_version(GDBusConnection* bus, const MenuAddress& menu);
