@@ -1,6 +1,7 @@
 #include "x11/x_inspector.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstring>
@@ -15,9 +16,9 @@ shell::Result<std::unique_ptr<XInspector>> XInspector::open(const std::string& d
 
 XInspector::~XInspector() { XCloseDisplay(display_); }
 
-Atom XInspector::atom(const char* name) { return XInternAtom(display_, name, False); }
+unsigned long XInspector::atom(const char* name) { return XInternAtom(display_, name, False); }
 
-std::vector<long> XInspector::cardinals(::Window window, const char* property, Atom type) {
+std::vector<long> XInspector::cardinals(XWindow window, const char* property, unsigned long type) {
     Atom actual = None;
     int format = 0;
     unsigned long count = 0;
@@ -38,10 +39,10 @@ bool XInspector::window_manager_running() {
     return !cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
 }
 
-void XInspector::collect(::Window parent, long pid, std::vector<::Window>& found) {
-    ::Window root = 0;
-    ::Window parent_of = 0;
-    ::Window* children = nullptr;
+void XInspector::collect(XWindow parent, long pid, std::vector<XWindow>& found) {
+    Window root = 0;
+    Window parent_of = 0;
+    Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display_, parent, &root, &parent_of, &children, &count) == 0) return;
     for (unsigned int i = 0; i < count; ++i) {
@@ -59,22 +60,22 @@ void XInspector::collect(::Window parent, long pid, std::vector<::Window>& found
     if (children != nullptr) XFree(children);
 }
 
-std::vector<::Window> XInspector::top_level_windows_of(long pid) {
+std::vector<XWindow> XInspector::top_level_windows_of(long pid) {
     XSync(display_, False);
-    std::vector<::Window> found;
+    std::vector<XWindow> found;
     collect(DefaultRootWindow(display_), pid, found);
     return found;
 }
 
-std::vector<::Window> XInspector::windows_of(long pid, const std::string& wanted) {
-    std::vector<::Window> found;
-    for (::Window window : top_level_windows_of(pid)) {
+std::vector<XWindow> XInspector::windows_of(long pid, const std::string& wanted) {
+    std::vector<XWindow> found;
+    for (XWindow window : top_level_windows_of(pid)) {
         if (title(window) == wanted) found.push_back(window);
     }
     return found;
 }
 
-std::string XInspector::title(::Window window) {
+std::string XInspector::title(XWindow window) {
     Atom actual = None;
     int format = 0;
     unsigned long count = 0;
@@ -91,23 +92,23 @@ std::string XInspector::title(::Window window) {
     return text;
 }
 
-bool XInspector::is_viewable(::Window window) {
+bool XInspector::is_viewable(XWindow window) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
     return attributes.map_state == IsViewable;
 }
 
-Rect XInspector::client_rect(::Window window) {
+Rect XInspector::client_rect(XWindow window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
     int x = 0;
     int y = 0;
-    ::Window child = 0;
+    Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
 }
 
-std::optional<Extents> XInspector::frame_extents(::Window window) {
+std::optional<Extents> XInspector::frame_extents(XWindow window) {
     const auto values = cardinals(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     if (values.size() != 4) return std::nullopt;
     return Extents{values[0], values[1], values[2], values[3]};
@@ -120,7 +121,7 @@ std::optional<Rect> XInspector::work_area() {
                 static_cast<int>(values[2]), static_cast<int>(values[3])};
 }
 
-std::optional<std::pair<int, int>> XInspector::min_size_hint(::Window window) {
+std::optional<std::pair<int, int>> XInspector::min_size_hint(XWindow window) {
     XSizeHints hints{};
     long supplied = 0;
     if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0) return std::nullopt;
@@ -128,12 +129,12 @@ std::optional<std::pair<int, int>> XInspector::min_size_hint(::Window window) {
     return std::make_pair(hints.min_width, hints.min_height);
 }
 
-::Window XInspector::active_window() {
+XWindow XInspector::active_window() {
     const auto values = cardinals(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-    return values.empty() ? 0 : static_cast<::Window>(values.front());
+    return values.empty() ? 0 : static_cast<XWindow>(values.front());
 }
 
-void XInspector::request_close(::Window window) {
+void XInspector::request_close(XWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -146,7 +147,7 @@ void XInspector::request_close(::Window window) {
     XFlush(display_);
 }
 
-void XInspector::iconify(::Window window) {
+void XInspector::iconify(XWindow window) {
     XIconifyWindow(display_, window, DefaultScreen(display_));
     XFlush(display_);
 }

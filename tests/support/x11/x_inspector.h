@@ -3,8 +3,6 @@
 // the active window, close requests through the window manager.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -15,7 +13,12 @@
 
 #include "shell/core/base/result.h"
 
+struct _XDisplay;
+
 namespace e2e {
+
+// An X window id; kept as the plain integer so that this header needs no Xlib.
+using XWindow = unsigned long;
 
 struct Rect {
     int x = 0;
@@ -52,31 +55,31 @@ public:
     bool window_manager_running();
 
     // Client windows (mapped or not) that carry this process id and title.
-    std::vector<::Window> windows_of(long pid, const std::string& title);
-    std::vector<::Window> top_level_windows_of(long pid);
+    std::vector<XWindow> windows_of(long pid, const std::string& title);
+    std::vector<XWindow> top_level_windows_of(long pid);
 
-    std::string title(::Window window);
-    bool is_viewable(::Window window);
+    std::string title(XWindow window);
+    bool is_viewable(XWindow window);
     // Client area in root coordinates.
-    Rect client_rect(::Window window);
-    std::optional<Extents> frame_extents(::Window window);
+    Rect client_rect(XWindow window);
+    std::optional<Extents> frame_extents(XWindow window);
     std::optional<Rect> work_area();
     // Minimum size from WM_NORMAL_HINTS.
-    std::optional<std::pair<int, int>> min_size_hint(::Window window);
-    ::Window active_window();
+    std::optional<std::pair<int, int>> min_size_hint(XWindow window);
+    XWindow active_window();
 
     // As a window manager's close button or Alt+F4 would.
-    void request_close(::Window window);
-    void iconify(::Window window);
+    void request_close(XWindow window);
+    void iconify(XWindow window);
 
 private:
-    explicit XInspector(Display* display) : display_(display) {}
+    explicit XInspector(_XDisplay* display) : display_(display) {}
 
-    Atom atom(const char* name);
-    std::vector<long> cardinals(::Window window, const char* property, Atom type);
-    void collect(::Window parent, long pid, std::vector<::Window>& found);
+    unsigned long atom(const char* name);
+    std::vector<long> cardinals(XWindow window, const char* property, unsigned long type);
+    void collect(XWindow parent, long pid, std::vector<XWindow>& found);
 
-    Display* display_;
+    _XDisplay* display_;
 };
 
 }  // namespace e2e

@@ -1,0 +1,80 @@
+#include "program_session.h"
+
+#include <cstdlib>
+
+namespace e2e {
+
+std::unique_ptr<ProgramSession> ProgramSession::start(Options options) {
+    std::unique_ptr<ProgramSession> session(new ProgramSession());
+    char home_template[] = "/tmp/velinor-e2e-home-XXXXXX";
+    if (mkdtemp(home_template) == nullptr) {
+        ADD_FAILURE() << "cannot make a home folder";
+        return nullptr;
+    }
+    session->home_ = home_template;
+
+    auto display = VirtualDisplay::start({options.window_manager});
+    if (!display) {
+        ADD_FAILURE() << display.error().text;
+        return nullptr;
+    }
+    session->display_ = std::move(*display);
+    auto bus = velinor::test_dbus::PrivateSessionBus::start();
+    if (!bus) {
+        ADD_FAILURE() << bus.error().text;
+        return nullptr;
+    }
+    session->bus_ = std::move(*bus);
+    auto inspector = XInspector::open(session->display_->name());
+    if (!inspector) {
+        ADD_FAILURE() << inspector.error().text;
+        return nullptr;
+    }
+    session->inspector_ = std::move(*inspector);
+
+    Environment environment{
+        {"PATH", "/usr/bin:/bin"},
+        {"HOME", session->home_.string()},
+        {"XDG_DATA_HOME", (session->home_ / "data").string()},
+        {"XDG_CACHE_HOME", (session->home_ / "cache").string()},
+        {"XDG_CONFIG_HOME", (session->home_ / "config").string()},
+        {"XDG_RUNTIME_DIR", session->home_.string()},
+        {"DISPLAY",
+         options.display_override.empty() ? session->display_->name() : options.display_override},
+        {"DBUS_SESSION_BUS_ADDRESS", session->bus_->address()},
+        {"GDK_BACKEND", "x11"},
+        {"NO_AT_BRIDGE", "1"},
+        {"ASAN_OPTIONS", VELINOR_PROGRAM_ASAN_OPTIONS},
+    };
+    std::vector<std::string> argv{options.executable};
+    argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+    auto program = ChildProcess::start(argv, environment);
+    if (!program) {
+        ADD_FAILURE() << program.error().text;
+        return nullptr;
+    }
+    session->program_ = std::make_unique<ChildProcess>(std::move(*program));
+    return session;
+}
+
+ProgramSession::~ProgramSession() {
+    program_.reset();
+    inspector_.reset();
+    bus_.reset();
+    display_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+}
+
+XWindow ProgramSession::wait_for_main_window() {
+    XWindow found = 0;
+    wait_until([&] {
+        const auto windows = inspector_->windows_of(program_->pid(), "Velinor");
+        if (windows.empty()) return !program_->running();
+        found = windows.front();
+        return true;
+    });
+    return found;
+}
+
+}  // namespace e2e

@@ -1,0 +1,51 @@
+// One run of the real program on a private X display (with a window
+// manager) and a private session bus, with its profile in a fresh folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "process/child_process.h"
+#include "tests/support/dbus/private_session_bus.h"
+#include "x11/virtual_display.h"
+#include "x11/x_inspector.h"
+
+namespace e2e {
+
+class ProgramSession {
+public:
+    struct Options {
+        std::string executable = VELINOR_EXECUTABLE;
+        bool window_manager = true;
+        std::string display_override;  // e.g. an unusable display
+        std::vector<std::string> arguments;
+    };
+
+    // Fails the calling test (ASSERT) when the desktop cannot be set up.
+    static std::unique_ptr<ProgramSession> start(Options options);
+    static std::unique_ptr<ProgramSession> start() { return start(Options{}); }
+    ~ProgramSession();
+
+    ChildProcess& program() { return *program_; }
+    XInspector& x() { return *inspector_; }
+    const std::string& bus_address() const { return bus_->address(); }
+    const std::string& display_name() const { return display_->name(); }
+    const std::filesystem::path& home() const { return home_; }
+
+    // The program's one window titled "Velinor", once it exists (0 if it never does).
+    XWindow wait_for_main_window();
+
+private:
+    ProgramSession() = default;
+
+    std::filesystem::path home_;
+    std::unique_ptr<VirtualDisplay> display_;
+    std::unique_ptr<velinor::test_dbus::PrivateSessionBus> bus_;
+    std::unique_ptr<XInspector> inspector_;
+    std::unique_ptr<ChildProcess> program_;
+};
+
+}  // namespace e2e
