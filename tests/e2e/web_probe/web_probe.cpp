@@ -1,0 +1,100 @@
+// web_probe <url> <script>: loads the address in a web view of the real web
+// context (local origin, script bridge, embedded files), runs the script as
+// the body of an async function once the page has loaded, and prints
+// {"result": <its value as JSON>, "window_visible": ..., "title": ...}.
+// Ends with status 0 when the script completed, 1 otherwise.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "main/generated_sources.h"
+#include "shell/core/acl/permission_authority.h"
+#include "shell/gtk/web_context.h"
+
+namespace {
+
+constexpr guint kTimeoutSeconds = 60;
+constexpr const char* kTitle = "Velinor probe";
+
+struct Probe {
+    GtkWidget* window = nullptr;
+    WebKitWebView* web_view = nullptr;
+    std::string script;
+    bool ran = false;
+    int status = 1;
+};
+
+void finished(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* probe = static_cast<Probe*>(data);
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                            result, &error);
+    if (value == nullptr) {
+        std::fprintf(stderr, "web_probe: script failed: %s\n", error->message);
+        g_error_free(error);
+    } else {
+        char* json = jsc_value_to_json(value, 0);
+        std::printf("{\"result\": %s, \"window_visible\": %s, \"title\": \"%s\"}\n",
+                    json != nullptr ? json : "null",
+                    gtk_widget_get_visible(probe->window) ? "true" : "false",
+                    gtk_window_get_title(GTK_WINDOW(probe->window)));
+        std::fflush(stdout);
+        g_free(json);
+        g_object_unref(value);
+        probe->status = 0;
+    }
+    gtk_main_quit();
+}
+
+void load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data) {
+    auto* probe = static_cast<Probe*>(data);
+    if (event != WEBKIT_LOAD_FINISHED || probe->ran) return;
+    probe->ran = true;
+    webkit_web_view_call_async_javascript_function(web_view, probe->script.c_str(), -1, nullptr,
+                                                   nullptr, nullptr, nullptr, &finished, probe);
+}
+
+gboolean timed_out(gpointer) {
+    std::fputs("web_probe: timed out\n", stderr);
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: web_probe <url> <script file>\n", stderr);
+        return 2;
+    }
+    std::ifstream script_file(argv[2]);
+    Probe probe;
+    probe.script.assign(std::istreambuf_iterator<char>(script_file), {});
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fputs("web_probe: no display\n", stderr);
+        return 1;
+    }
+    auto web =
+        shell::gtk::WebContext::create("sk.orvalis.velinor.probe", generated::embedded_file_table(),
+                                       shell::build_permission_authority());
+    if (!web) {
+        std::fprintf(stderr, "web_probe: %s\n", web.error().text.c_str());
+        return 1;
+    }
+    probe.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(probe.window), kTitle);
+    gtk_window_set_default_size(GTK_WINDOW(probe.window), 800, 600);
+    probe.web_view = (*web)->create_web_view("probe");
+    gtk_container_add(GTK_CONTAINER(probe.window), GTK_WIDGET(probe.web_view));
+    g_signal_connect(probe.web_view, "load-changed", G_CALLBACK(&load_changed), &probe);
+    gtk_widget_show_all(probe.window);
+    webkit_web_view_load_uri(probe.web_view, argv[1]);
+    g_timeout_add_seconds(kTimeoutSeconds, &timed_out, nullptr);
+    gtk_main();
+    return probe.status;
+}
