@@ -34,8 +34,8 @@ json probe(const std::string& url, const std::string& script) {
         ADD_FAILURE() << display.error().text;
         return {};
     }
-    const auto home = std::filesystem::temp_directory_path() /
-                      ("velinor-probe-" + std::to_string(::getpid()));
+    const auto home =
+        std::filesystem::temp_directory_path() / ("velinor-probe-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
     const auto script_path = home / "script.js";
     std::ofstream(script_path) << script;
