@@ -4,10 +4,10 @@
 // A pattern is matched part by part against the parsed page URL, never as
 // one string, so a "*" in the host cannot reach into the path and user info
 // in the page URL cannot pose as a host. Scheme and host compare without
-// regard to case. The host part of the pattern is compared with the page's
-// host followed by ":<port>" when the page names a port other than its
-// scheme's default, so such pages need a port in the pattern. A pattern without a path matches the
-// path "/" alone; query and fragment play no part. A page URL without a host, or a pattern without
+// regard to case. The pattern's host part is compared with the page's host,
+// followed by ":<port>" when the page names a port other than its scheme's
+// default. A pattern without a path matches the path "/" alone; query and
+// fragment play no part. A page URL without a host, or a pattern without
 // "://", matches nothing.
 #pragma once
 
