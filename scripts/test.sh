@@ -20,10 +20,11 @@ done
 echo "== fuzz: build"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-for target in build/fuzz/fuzz/*_fuzzer; do
-  echo "== fuzz: $(basename "$target") for ${fuzz_seconds}s"
+for target in build/fuzz/fuzz/*_fuzz; do
+  name=$(basename "$target")
+  echo "== fuzz: $name for ${fuzz_seconds}s"
   corpus=$(mktemp -d)
-  "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+  "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "fuzz/corpus/${name%_fuzz}" 2>&1 | tail -n 12
   rm -rf "$corpus"
 done
 echo "All tests passed."
