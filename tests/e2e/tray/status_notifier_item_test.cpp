@@ -314,6 +314,13 @@ TEST_F(StatusNotifierItemTest, ASecondItemOnTheSameConnectionFailsAndLeavesTheFi
     EXPECT_TRUE(third) << third.error().text;
 }
 
+TEST_F(StatusNotifierItemTest, AConnectionOtherThanTheSessionBusIsRefused) {
+    const auto item =
+        shell::gtk::StatusNotifierItem::create(host_.get(), kIconId, velinor_settings(), {});
+    ASSERT_FALSE(item);
+    EXPECT_EQ(item.error().text, "the tray item must be exported on the session bus connection");
+}
+
 TEST_F(StatusNotifierItemTest, ANameHeldByAnotherConnectionFailsTheCreation) {
     auto item = create_item(velinor_settings());
     ASSERT_TRUE(item) << item.error().text;

@@ -48,6 +48,10 @@ GDBusConnection* test_session_bus() { return g_session_bus.get(); }
 
 }  // namespace velinor::tray_e2e
 
+// Read by the leak checker of sanitizer builds: the font configuration that
+// GTK loads for the popup menu is kept for the life of the process on purpose.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new velinor::tray_e2e::SessionBusEnvironment);

@@ -25,6 +25,7 @@ constexpr const char* kDefaultItemPath = "/StatusNotifierItem";
 constexpr const char* kBusDaemonName = "org.freedesktop.DBus";
 constexpr const char* kBusDaemonPath = "/org/freedesktop/DBus";
 constexpr const char* kBusDaemonInterface = "org.freedesktop.DBus";
+constexpr const char* kRequestNameMethod = "RequestName";
 constexpr guint32 kRequestNameDoNotQueue = 4;
 constexpr guint32 kRequestNamePrimaryOwner = 1;
 
@@ -93,7 +94,7 @@ shell::Status StatusNotifierWatcher::serve() {
 
     raw_error = nullptr;
     const GVariantPtr reply(g_dbus_connection_call_sync(
-        bus_.get(), kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, "RequestName",
+        bus_.get(), kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, kRequestNameMethod,
         g_variant_new("(su)", kBusName, kRequestNameDoNotQueue), G_VARIANT_TYPE("(u)"),
         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw_error));
     error.reset(raw_error);

@@ -46,6 +46,8 @@ constexpr const char* kStatusActive = "Active";
 constexpr const char* kBusDaemonName = "org.freedesktop.DBus";
 constexpr const char* kBusDaemonPath = "/org/freedesktop/DBus";
 constexpr const char* kBusDaemonInterface = "org.freedesktop.DBus";
+constexpr const char* kRequestNameMethod = "RequestName";
+constexpr const char* kReleaseNameMethod = "ReleaseName";
 constexpr guint32 kRequestNameDoNotQueue = 4;
 constexpr guint32 kRequestNamePrimaryOwner = 1;
 
@@ -179,7 +181,7 @@ StatusNotifierItem::~StatusNotifierItem() {
     }
     if (owns_bus_name_) {
         g_dbus_connection_call(bus_.get(), kBusDaemonName, kBusDaemonPath, kBusDaemonInterface,
-                               "ReleaseName", g_variant_new("(s)", bus_name_.c_str()), nullptr,
+                               kReleaseNameMethod, g_variant_new("(s)", bus_name_.c_str()), nullptr,
                                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
     }
     // The process may end right after this; what was queued must reach the bus.
@@ -210,7 +212,7 @@ Status StatusNotifierItem::export_object() {
 Status StatusNotifierItem::own_bus_name() {
     GError* raw_error = nullptr;
     const tray::GVariantPtr reply(g_dbus_connection_call_sync(
-        bus_.get(), kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, "RequestName",
+        bus_.get(), kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, kRequestNameMethod,
         g_variant_new("(su)", bus_name_.c_str(), kRequestNameDoNotQueue), G_VARIANT_TYPE("(u)"),
         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw_error));
     const tray::GErrorPtr error(raw_error);
