@@ -8,7 +8,16 @@
 
 namespace e2e {
 
+namespace {
+
+// Windows come and go while they are being looked at; a request about one
+// that just went away is no reason to end the test process.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 shell::Result<std::unique_ptr<XInspector>> XInspector::open(const std::string& display) {
+    XSetErrorHandler(&ignore_x_error);
     Display* connection = XOpenDisplay(display.c_str());
     if (connection == nullptr) return shell::fail("cannot open display " + display);
     return std::unique_ptr<XInspector>(new XInspector(connection));
