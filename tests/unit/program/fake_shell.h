@@ -72,6 +72,10 @@ public:
                                                 9, 10, 11, 12, 13, 14, 15, 16};
         context_.default_window_icon = shell::ImageView{pixels, 2, 2};
     }
+    // Handlers hold handles to their window; a shell lets go of them at its end.
+    ~FakeApp() override {
+        for (auto& [label, window] : windows) window->handlers.clear();
+    }
 
     const shell::Context& context() const override { return context_; }
 
