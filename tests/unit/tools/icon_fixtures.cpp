@@ -45,31 +45,31 @@ Bytes png_chunk(const std::string& type, std::span<const std::uint8_t> data) {
     return out;
 }
 
-Bytes make_png(const PngSpec& spec) {
+Bytes make_png(const PngRecipe& recipe) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes header;
-    put_u32_be(header, spec.width);
-    put_u32_be(header, spec.height);
-    header.insert(header.end(), {spec.bit_depth, spec.colour_type, 0, 0, spec.interlace});
+    put_u32_be(header, recipe.width);
+    put_u32_be(header, recipe.height);
+    header.insert(header.end(), {recipe.bit_depth, recipe.colour_type, 0, 0, recipe.interlace});
     Bytes raw;
-    for (const Bytes& line : spec.scanlines) {
+    for (const Bytes& line : recipe.scanlines) {
         raw.push_back(0);
         raw.insert(raw.end(), line.begin(), line.end());
     }
     for (const Bytes& chunk :
          {png_chunk("IHDR", header),
-          spec.palette.empty() ? Bytes{} : png_chunk("PLTE", spec.palette),
-          spec.transparency.empty() ? Bytes{} : png_chunk("tRNS", spec.transparency),
+          recipe.palette.empty() ? Bytes{} : png_chunk("PLTE", recipe.palette),
+          recipe.transparency.empty() ? Bytes{} : png_chunk("tRNS", recipe.transparency),
           png_chunk("IDAT", deflate(raw)), png_chunk("IEND", {})}) {
         out.insert(out.end(), chunk.begin(), chunk.end());
     }
     return out;
 }
 
-PngSpec png_spec(std::uint32_t width, std::uint32_t height, std::uint8_t bit_depth,
+PngRecipe png_spec(std::uint32_t width, std::uint32_t height, std::uint8_t bit_depth,
                  std::uint8_t colour_type, std::uint8_t interlace, std::vector<Bytes> scanlines,
                  Bytes palette, Bytes transparency) {
-    return PngSpec{width,
+    return PngRecipe{width,
                    height,
                    bit_depth,
                    colour_type,

@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 // One PNG chunk with its length and checksum.
 Bytes png_chunk(const std::string& type, std::span<const std::uint8_t> data);
 
-struct PngSpec {
+struct PngRecipe {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint8_t bit_depth = 8;
@@ -28,9 +28,9 @@ struct PngSpec {
     Bytes transparency;
 };
 
-Bytes make_png(const PngSpec& spec);
+Bytes make_png(const PngRecipe& recipe);
 
-PngSpec png_spec(std::uint32_t width, std::uint32_t height, std::uint8_t bit_depth,
+PngRecipe png_spec(std::uint32_t width, std::uint32_t height, std::uint8_t bit_depth,
                  std::uint8_t colour_type, std::uint8_t interlace, std::vector<Bytes> scanlines,
                  Bytes palette = {}, Bytes transparency = {});
 

@@ -12,7 +12,7 @@
 
 namespace shell::catalogue {
 
-struct GroupSpec {
+struct GroupData {
     std::string_view key;
     std::string_view description;
     std::span<const std::string_view> commands;
@@ -142,7 +142,7 @@ inline constexpr std::array kUmbrellaDefault = {
     "tray:default"sv, "webview:default"sv, "window:default"sv,
 };
 
-inline constexpr std::array<GroupSpec, 9> kGroups = {{
+inline constexpr std::array<GroupData, 9> kGroups = {{
     {"path", "Path arithmetic and the application's well-known directories.", kPathCommands,
      kPathDefault},
     {"event", "Listening for and emitting shell events.", kEventCommands, kEventDefault},
@@ -155,7 +155,7 @@ inline constexpr std::array<GroupSpec, 9> kGroups = {{
     {"tray", "Notification-area icons.", kTrayCommands, kTrayDefault},
 }};
 
-inline constexpr GroupSpec kUmbrella = {
+inline constexpr GroupData kUmbrella = {
     kUmbrellaEntry, "The default sets of all command groups.", {}, kUmbrellaDefault};
 
 }  // namespace shell::catalogue

@@ -9,11 +9,11 @@ namespace shell {
 
 namespace {
 
-CatalogueEntry entry_from(const catalogue::GroupSpec& spec) {
-    CatalogueEntry entry{.description = spec.description,
+CatalogueEntry entry_from(const catalogue::GroupData& group) {
+    CatalogueEntry entry{.description = group.description,
                          .permissions = {},
-                         .default_set = {spec.default_set.begin(), spec.default_set.end()}};
-    for (const std::string_view command : spec.commands) {
+                         .default_set = {group.default_set.begin(), group.default_set.end()}};
+    for (const std::string_view command : group.commands) {
         entry.permissions.emplace(std::string(kAllowPrefix).append(command),
                                   Permission{Effect::Allow, command});
         entry.permissions.emplace(std::string(kDenyPrefix).append(command),
@@ -26,7 +26,7 @@ CatalogueEntry entry_from(const catalogue::GroupSpec& spec) {
 
 PermissionCatalogue build_permission_catalogue() {
     PermissionCatalogue catalogue;
-    for (const catalogue::GroupSpec& group : catalogue::kGroups) {
+    for (const catalogue::GroupData& group : catalogue::kGroups) {
         catalogue.emplace(group.key, entry_from(group));
     }
     catalogue.emplace(catalogue::kUmbrella.key, entry_from(catalogue::kUmbrella));
