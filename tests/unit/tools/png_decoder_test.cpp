@@ -12,7 +12,7 @@ namespace {
 using icons_test::Bytes;
 using icons_test::make_png;
 using icons_test::png_spec;
-using icons_test::PngSpec;
+using icons_test::PngRecipe;
 
 constexpr std::uint8_t kGrey = 0;
 constexpr std::uint8_t kRgb = 2;
@@ -22,7 +22,7 @@ constexpr std::uint8_t kRgba = 6;
 
 struct DecodeCase {
     std::string name;
-    PngSpec png;
+    PngRecipe png;
     Bytes expected;
 };
 
@@ -88,16 +88,16 @@ struct ErrorCase {
 };
 
 TEST(PngDecoder, RefusesDamagedData) {
-    const PngSpec one_pixel = png_spec(1, 1, 8, kRgba, 0, {{1, 2, 3, 4}});
+    const PngRecipe one_pixel = png_spec(1, 1, 8, kRgba, 0, {{1, 2, 3, 4}});
     const Bytes good = make_png(one_pixel);
     const std::size_t idat_data = 8 + 25 + 8;
-    PngSpec short_rows = one_pixel;
+    PngRecipe short_rows = one_pixel;
     short_rows.height = 3;
-    PngSpec zero_width = one_pixel;
+    PngRecipe zero_width = one_pixel;
     zero_width.width = 0;
-    PngSpec huge = one_pixel;
+    PngRecipe huge = one_pixel;
     huge.width = kMaxPngSide + 1;
-    PngSpec bad_depth = one_pixel;
+    PngRecipe bad_depth = one_pixel;
     bad_depth.bit_depth = 3;
 
     const ErrorCase cases[] = {
