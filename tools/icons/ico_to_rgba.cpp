@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "generated_output/generated_output.h"
 #include "icons/first_ico_image.h"
 #include "icons/window_icon_source.h"
 
@@ -35,40 +36,10 @@ shell::Result<std::string> source_for(const fs::path& input) {
     return window_icon_source(*image, input.generic_string());
 }
 
-// Written beside the target and renamed over it, so that no reader ever
-// sees half a file.
-shell::Status write_file(const fs::path& path, const std::string& text) {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!stream.flush()) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return shell::fail(temporary.string() + ": cannot write the file");
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return shell::fail(path.string() + ": cannot write the file: " + error.message());
-    }
-    return shell::ok();
-}
-
 }  // namespace
 
 shell::Status ico_to_rgba(const fs::path& input, const fs::path& output) {
-    shell::Result<std::string> source = source_for(input);
-    shell::Status written = source ? write_file(output, *source) : shell::fail(source.error());
-    if (!written) {
-        std::error_code ignored;
-        fs::remove(output, ignored);
-    }
-    return written;
+    return generated_output::replace_generated_file(output, source_for(input));
 }
 
 }  // namespace icons
