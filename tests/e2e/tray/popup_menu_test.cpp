@@ -1,14 +1,16 @@
 // The item's own menu, which some hosts ask it to open; needs an X display.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <stdlib.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/tray/tray_fixture.h"
-#include "tests/e2e/tray/virtual_display.h"
 #include "tests/support/dbus/main_loop.h"
+#include "x11/virtual_display.h"
 
 namespace velinor::tray_e2e {
 namespace {
@@ -17,6 +19,24 @@ using shell::ButtonState;
 using shell::MouseButton;
 using test_dbus::spin_until;
 using namespace std::chrono_literals;
+
+// A private display without a window manager, started on first use and kept
+// until the process ends, with GTK initialised on it once.
+shell::Status ensure_gtk_display() {
+    static std::unique_ptr<e2e::VirtualDisplay> display;
+    static const shell::Status ready = []() -> shell::Status {
+        auto started = e2e::VirtualDisplay::start({.window_manager = false});
+        if (!started) return shell::fail(started.error());
+        display = std::move(started).value();
+        setenv("DISPLAY", display->name().c_str(), 1);
+        setenv("GDK_BACKEND", "x11", 1);
+        if (!gtk_init_check(nullptr, nullptr)) {
+            return shell::fail("GTK cannot open display " + display->name());
+        }
+        return shell::ok();
+    }();
+    return ready;
+}
 
 // The popup menu shown on screen, if any.
 GtkWidget* shown_menu() {

@@ -2,9 +2,13 @@
 
 #include <glib.h>
 
+#include <thread>
+
 namespace velinor::test_dbus {
 
 namespace {
+
+constexpr std::chrono::milliseconds kPollStep{5};
 
 void set_flag(gpointer flag) { *static_cast<bool*>(flag) = true; }
 
@@ -17,6 +21,17 @@ bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
     if (!timed_out) g_source_remove(timer);
     return done();
+}
+
+bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPollStep);
+    }
 }
 
 void spin_for(std::chrono::milliseconds duration) {

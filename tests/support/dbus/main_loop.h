@@ -14,6 +14,11 @@ inline constexpr std::chrono::milliseconds kDefaultWait{5000};
 bool spin_until(const std::function<bool()>& done,
                 std::chrono::milliseconds timeout = kDefaultWait);
 
+// For conditions that change outside this process, such as another process's
+// windows: iterates without blocking and looks again every few milliseconds.
+bool poll_until(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = kDefaultWait);
+
 // Iterates for the whole duration, for checks that something does not happen.
 void spin_for(std::chrono::milliseconds duration);
 

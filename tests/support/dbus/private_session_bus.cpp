@@ -13,7 +13,7 @@ namespace velinor::test_dbus {
 
 namespace {
 
-constexpr const char* kDaemonProgram = "dbus-daemon";
+constexpr const char* kDaemonProgram = "/usr/bin/dbus-daemon";
 constexpr std::chrono::milliseconds kStartTimeout{10000};
 
 std::string configuration(const std::filesystem::path& folder) {
@@ -57,10 +57,14 @@ shell::Result<std::unique_ptr<PrivateSessionBus>> PrivateSessionBus::start() {
         }
     }
 
-    auto daemon =
-        ChildProcess::start({kDaemonProgram, "--config-file=" + config_file.string(), "--nofork",
-                             "--print-address=" + std::to_string(ChildProcess::kReportFd)},
-                            kStartTimeout);
+    // The daemon writes its address to the descriptor once it accepts connections.
+    auto daemon = e2e::start_and_read_report(
+        [&](int report_fd) {
+            return std::vector<std::string>{kDaemonProgram, "--config-file=" + config_file.string(),
+                                            "--nofork",
+                                            "--print-address=" + std::to_string(report_fd)};
+        },
+        e2e::inherited_environment(), kStartTimeout);
     if (!daemon) {
         remove_folder(folder);
         return shell::fail(daemon.error());
@@ -70,7 +74,7 @@ shell::Result<std::unique_ptr<PrivateSessionBus>> PrivateSessionBus::start() {
 }
 
 PrivateSessionBus::~PrivateSessionBus() {
-    daemon_.reset();
+    daemon_.process.terminate();
     remove_folder(folder_);
 }
 

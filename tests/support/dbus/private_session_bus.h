@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "process/child_process.h"
 #include "shell/core/base/result.h"
-#include "tests/support/dbus/child_process.h"
 
 namespace velinor::test_dbus {
 
@@ -22,14 +22,14 @@ public:
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
     // For DBUS_SESSION_BUS_ADDRESS or a connection of one's own.
-    const std::string& address() const { return daemon_->report(); }
+    const std::string& address() const { return daemon_.report; }
 
 private:
-    PrivateSessionBus(std::filesystem::path folder, std::unique_ptr<ChildProcess> daemon)
+    PrivateSessionBus(std::filesystem::path folder, e2e::ReportingChild daemon)
         : folder_(std::move(folder)), daemon_(std::move(daemon)) {}
 
     std::filesystem::path folder_;
-    std::unique_ptr<ChildProcess> daemon_;
+    e2e::ReportingChild daemon_;
 };
 
 }  // namespace velinor::test_dbus

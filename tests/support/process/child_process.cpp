@@ -1,10 +1,12 @@
 #include "process/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -26,16 +28,45 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
+// "NAME=value"
+void add_entry(Environment& environment, const std::string& entry) {
+    const auto equals = entry.find('=');
+    if (equals != std::string::npos)
+        environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+}
+
+// Up to the first newline; fails when the writer closes the pipe or the time is up.
+shell::Result<std::string> read_line(int fd, std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return shell::fail("it reported nothing in time");
+        pollfd waiting{fd, POLLIN, 0};
+        if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[256];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return shell::fail("it ended before it reported");
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    line.resize(line.find('\n'));
+    return line;
+}
+
 }  // namespace
 
 Environment inherited_environment() {
     Environment environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        std::string text(*entry);
-        auto equals = text.find('=');
-        if (equals != std::string::npos)
-            environment[text.substr(0, equals)] = text.substr(equals + 1);
-    }
+    for (char** entry = environ; *entry != nullptr; ++entry) add_entry(environment, *entry);
+    return environment;
+}
+
+Environment environment_of(pid_t pid) {
+    std::istringstream entries(read_file("/proc/" + std::to_string(pid) + "/environ"));
+    Environment environment;
+    for (std::string entry; std::getline(entries, entry, '\0');) add_entry(environment, entry);
     return environment;
 }
 
@@ -121,6 +152,26 @@ void ChildProcess::terminate() {
 std::string ChildProcess::standard_output() const { return read_file(stdout_path_); }
 
 std::string ChildProcess::standard_error() const { return read_file(stderr_path_); }
+
+shell::Result<ReportingChild> start_and_read_report(
+    const std::function<std::vector<std::string>(int report_fd)>& argv_for,
+    const Environment& environment, std::chrono::milliseconds timeout) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return shell::fail(std::string("pipe: ") + std::strerror(errno));
+    // Only the write end may reach the child.
+    fcntl(pipe_fds[0], F_SETFD, FD_CLOEXEC);
+    const std::vector<std::string> argv = argv_for(pipe_fds[1]);
+    auto child = ChildProcess::start(argv, environment);
+    close(pipe_fds[1]);
+    if (!child) {
+        close(pipe_fds[0]);
+        return shell::fail(child.error());
+    }
+    auto report = read_line(pipe_fds[0], timeout);
+    close(pipe_fds[0]);
+    if (!report) return shell::fail(argv.front() + ": " + report.error().text);
+    return ReportingChild{std::move(*child), std::move(*report)};
+}
 
 std::optional<long> resident_kib(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ using Environment = std::map<std::string, std::string>;
 
 // The test process's own environment, for children to start from.
 Environment inherited_environment();
+// The environment another process of this user was started with, from /proc.
+Environment environment_of(pid_t pid);
 
 class ChildProcess {
 public:
@@ -45,6 +48,19 @@ private:
     std::string stdout_path_;
     std::string stderr_path_;
 };
+
+// A child that says on a pipe when it is ready (a display number, a bus address).
+struct ReportingChild {
+    ChildProcess process;
+    std::string report;  // the first line it wrote, without the newline
+};
+
+// Starts the program that argv_for(fd) names, with the write end of a pipe open as fd in the
+// child, and waits up to timeout for the first line written there. Fails, ending the child,
+// when it cannot start, closes the pipe first or stays silent.
+shell::Result<ReportingChild> start_and_read_report(
+    const std::function<std::vector<std::string>(int report_fd)>& argv_for,
+    const Environment& environment, std::chrono::milliseconds timeout);
 
 // Resident set size of a process in KiB, from /proc.
 std::optional<long> resident_kib(pid_t pid);
