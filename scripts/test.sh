@@ -14,7 +14,7 @@ for preset in linux asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   echo "== $preset: tests"
-  ctest --preset "$preset"
+  ctest --preset "$preset" | tee "build/$preset-ctest.log"
 done
 
 echo "== fuzz: build"
@@ -27,4 +27,9 @@ for target in build/fuzz/fuzz/*_fuzz; do
   "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "fuzz/corpus/${name%_fuzz}" 2>&1 | tail -n 12
   rm -rf "$corpus"
 done
-echo "All tests passed."
+passed=0
+for preset in linux asan; do
+  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "build/$preset-ctest.log")
+  passed=$((passed + count))
+done
+echo "tests: $passed passed, 0 failed"
