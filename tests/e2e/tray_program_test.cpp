@@ -314,6 +314,20 @@ TEST_F(TrayProgramTest, ActivateAndOpenBringBackAWindowThatWasClosedMinimisedOrH
     EXPECT_TRUE(session_->program().running()) << session_->program().standard_error();
 }
 
+TEST_F(TrayProgramTest, AWindowMinimisedRightAfterItCameBackStaysMinimised) {
+    perform(Action::HideByEvent);
+    ASSERT_TRUE(
+        test_dbus::poll_until([&] { return !x().is_viewable(window_); }, kWindowManagerTimeout));
+    perform(Action::Activate);
+    ASSERT_TRUE(
+        test_dbus::poll_until([&] { return shown_with_focus(window_); }, kWindowManagerTimeout));
+    perform(Action::Iconify);
+    ASSERT_TRUE(
+        test_dbus::poll_until([&] { return !x().is_viewable(window_); }, kWindowManagerTimeout));
+    // Longer than any focus retry the shell could still have pending.
+    EXPECT_FALSE(test_dbus::poll_until([&] { return x().is_viewable(window_); }, 1500ms));
+}
+
 TEST_F(TrayProgramTest, QuitWhileHiddenEndsWithStatusZeroWithoutShowingTheWindowAndLeavesTheBus) {
     x().request_close(window_);
     ASSERT_TRUE(

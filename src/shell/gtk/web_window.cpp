@@ -69,7 +69,7 @@ WebWindow::WebWindow(WindowSettings settings, WebKitWebView* web_view,
 
 WebWindow::~WebWindow() {
     if (placement_timeout_ != 0) g_source_remove(placement_timeout_);
-    if (focus_retry_ != 0) g_source_remove(focus_retry_);
+    cancel_focus_retry();
     if (window_ != nullptr) {
         g_signal_handlers_disconnect_by_data(window_, this);
         g_signal_handlers_disconnect_by_data(web_view_, this);
@@ -167,6 +167,7 @@ Status WebWindow::set_focus() {
 }
 
 Status WebWindow::hide() {
+    cancel_focus_retry();
     if (awaiting_placement_) settings_.visible = false;
     gtk_widget_hide(window_);
     return ok();
@@ -179,6 +180,13 @@ void WebWindow::on_window_event(WindowEventHandler handler) {
 void WebWindow::close_for_exit() {
     gtk_widget_hide(window_);
     handlers_.clear();
+}
+
+void WebWindow::cancel_focus_retry() {
+    if (focus_retry_ != 0) {
+        g_source_remove(focus_retry_);
+        focus_retry_ = 0;
+    }
 }
 
 void WebWindow::present() {
@@ -228,7 +236,9 @@ gboolean WebWindow::on_property_notify(GtkWidget* widget, GdkEventProperty* even
 }
 
 gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
-    static_cast<WebWindow*>(self)->dispatch(Focused{true});
+    auto* window = static_cast<WebWindow*>(self);
+    window->cancel_focus_retry();
+    window->dispatch(Focused{true});
     return FALSE;
 }
 
@@ -253,7 +263,11 @@ gboolean WebWindow::on_placement_timeout(gpointer self) {
 gboolean WebWindow::on_focus_retry(gpointer self) {
     auto* window = static_cast<WebWindow*>(self);
     window->focus_retry_ = 0;
-    if (gtk_widget_get_visible(window->window_) &&
+    // Presenting would also restore a window the user minimised meanwhile.
+    GdkWindow* surface = gtk_widget_get_window(window->window_);
+    const bool minimized =
+        surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (gtk_widget_get_visible(window->window_) && !minimized &&
         !gtk_window_is_active(GTK_WINDOW(window->window_))) {
         window->present();
     }

@@ -46,6 +46,7 @@ private:
     void place_and_show();
     void apply_placement(const FrameExtents& frame);
     void present();
+    void cancel_focus_retry();
     void dispatch(WindowEvent event);
     bool decide_navigation(WebKitPolicyDecision* decision);
 
