@@ -76,6 +76,22 @@ TEST(StartUp, UnusableDisplayEndsWithItsReport) {
         << session->program().standard_error();
 }
 
+TEST(StartUp, UnreachableSessionBusFailsTheSetupAtTheTray) {
+    ProgramSession::Options options;
+    options.bus_override = "unix:path=/nonexistent/velinor-bus";
+    auto session = ProgramSession::start(options);
+    ASSERT_TRUE(session);
+    const auto status = session->program().wait_for_exit(60s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 101);
+    EXPECT_EQ(session->program().standard_error().rfind(
+                  "Failed to setup app: error encountered during setup hook: cannot reach the "
+                  "session bus: ",
+                  0),
+              0u)
+        << session->program().standard_error();
+}
+
 TEST(StartUp, FailingContextBuilderEndsBeforeAnyWindow) {
     ProgramSession::Options options;
     options.executable = VELINOR_BROKEN_CONTEXT_EXECUTABLE;

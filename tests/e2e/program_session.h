@@ -21,6 +21,7 @@ public:
         std::string executable = VELINOR_EXECUTABLE;
         bool window_manager = true;
         std::string display_override;  // e.g. an unusable display
+        std::string bus_override;      // e.g. a bus nobody listens on
         std::vector<std::string> arguments;
     };
 
