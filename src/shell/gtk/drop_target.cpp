@@ -30,6 +30,15 @@ std::optional<std::vector<std::string>> file_paths(GtkSelectionData* data) {
     return paths;
 }
 
+// GTK emits a leave on the way into each drop; the drop follows and ends the drag itself.
+bool dropping_now() {
+    GdkEvent* event = gtk_get_current_event();
+    if (event == nullptr) return false;
+    const bool dropping = gdk_event_get_event_type(event) == GDK_DROP_START;
+    gdk_event_free(event);
+    return dropping;
+}
+
 }  // namespace
 
 DropTarget::DropTarget(GtkWidget* window, GtkWidget* web_view, Sink sink)
@@ -80,8 +89,7 @@ gboolean DropTarget::on_motion(GtkWidget* widget, GdkDragContext* context, int x
 
 void DropTarget::on_leave(GtkWidget*, GdkDragContext* context, guint, gpointer self) {
     auto* target = static_cast<DropTarget*>(self);
-    // GTK also sends a leave right before a drop; the drop itself follows.
-    if (target->current_ != context || target->pending_ == Pending::Drop) return;
+    if (target->current_ != context || target->pending_ == Pending::Drop || dropping_now()) return;
     if (target->is_file_list_.value_or(false))
         target->sink_(DragDrop{DragDrop::Kind::Leave, {}, {}});
     target->current_ = nullptr;
@@ -95,6 +103,9 @@ gboolean DropTarget::on_drop(GtkWidget* widget, GdkDragContext* context, int x, 
     const GdkAtom uri_list = gtk_drag_dest_find_target(widget, context, nullptr);
     if (uri_list == GDK_NONE || (target->is_file_list_ && !*target->is_file_list_)) {
         gtk_drag_finish(context, FALSE, FALSE, time);
+        target->current_ = nullptr;
+        target->is_file_list_.reset();
+        target->pending_ = Pending::None;
         return TRUE;
     }
     target->current_ = context;
