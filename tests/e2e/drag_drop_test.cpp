@@ -24,6 +24,8 @@ const XdndSource::Offer kLink{{"text/uri-list", "https://example.com/\r\n"},
                               {"text/plain", "https://example.com/"}};
 const XdndSource::Offer kFileAndLink{
     {"text/uri-list", "file:///tmp/a.pdf\r\nhttps://example.com/\r\n"}};
+const XdndSource::Offer kRemoteFile{{"text/uri-list", "file://fileserver/share/a.pdf\r\n"}};
+const XdndSource::Offer kLocalhostFile{{"text/uri-list", "file://localhost/tmp/a.pdf\r\n"}};
 const XdndSource::Offer kEmptyList{{"text/uri-list", "# nothing\r\n"}};
 const XdndSource::Offer kText{{"text/plain", "file:///tmp/a.pdf"}};
 
@@ -111,7 +113,9 @@ TEST_P(DragOntoMainWindow, AcceptsACopyOfLocalFilesOnlyAndFinishesTheDropAccordi
 
 INSTANTIATE_TEST_SUITE_P(Offers, DragOntoMainWindow,
                          ::testing::Values(DragCase{"LocalFiles", kFiles, true},
+                                           DragCase{"LocalhostFile", kLocalhostFile, true},
                                            DragCase{"Link", kLink, false},
+                                           DragCase{"FileOnAnotherHost", kRemoteFile, false},
                                            DragCase{"FileAndLink", kFileAndLink, false},
                                            DragCase{"EmptyUriList", kEmptyList, false},
                                            DragCase{"PlainTextOnly", kText, false}),

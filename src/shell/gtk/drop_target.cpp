@@ -18,8 +18,12 @@ std::optional<std::vector<std::string>> file_paths(GtkSelectionData* data) {
     std::vector<std::string> paths;
     bool all_files = uris[0] != nullptr;
     for (gchar** uri = uris; *uri != nullptr && all_files; ++uri) {
-        GCharPtr path(g_filename_from_uri(*uri, nullptr, nullptr));
-        if (path) {
+        gchar* host = nullptr;
+        GCharPtr path(g_filename_from_uri(*uri, &host, nullptr));
+        GCharPtr owned_host(host);
+        // A file on another machine has no local path, whatever its path part says.
+        const bool local = owned_host == nullptr || g_strcmp0(host, "localhost") == 0;
+        if (path && local) {
             paths.emplace_back(path.get());
         } else {
             all_files = false;
