@@ -62,45 +62,40 @@ TEST(MainWindow, CloseRequestHidesTheWindowAndTheProgramGoesOn) {
     EXPECT_EQ(x.windows_of(session->program().pid(), "Velinor").size(), 1u);
 }
 
-TEST(StartUp, UnusableDisplayEndsWithItsReport) {
-    ProgramSession::Options options;
-    options.display_override = ":4242";
-    auto session = ProgramSession::start(options);
-    ASSERT_TRUE(session);
-    const auto status = session->program().wait_for_exit(60s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 101);
-    EXPECT_EQ(
-        session->program().standard_error().rfind("failed to run Velinor desktop application: ", 0),
-        0u)
-        << session->program().standard_error();
+// Runs the program until it ends on its own; its report when it ended with 101.
+std::string fatal_report(ProgramSession& session) {
+    const auto status = session.program().wait_for_exit(60s);
+    EXPECT_EQ(status, std::optional<int>(101)) << session.program().standard_error();
+    return session.program().standard_error();
 }
 
-TEST(StartUp, UnreachableSessionBusFailsTheSetupAtTheTray) {
-    ProgramSession::Options options;
-    options.bus_override = "unix:path=/nonexistent/velinor-bus";
-    auto session = ProgramSession::start(options);
-    ASSERT_TRUE(session);
-    const auto status = session->program().wait_for_exit(60s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 101);
-    EXPECT_EQ(session->program().standard_error().rfind(
-                  "Failed to setup app: error encountered during setup hook: cannot reach the "
-                  "session bus: ",
-                  0),
-              0u)
-        << session->program().standard_error();
+TEST(StartUp, FailuresEndWithStatus101AndTheirReport) {
+    const struct {
+        const char* name;
+        ProgramSession::Options options;
+        const char* report_start;
+    } cases[] = {
+        {"unusable display",
+         {.display_override = ":4242"},
+         "failed to run Velinor desktop application: "},
+        {"unreachable session bus",
+         {.bus_override = "unix:path=/nonexistent/velinor-bus"},
+         "Failed to setup app: error encountered during setup hook: cannot reach the session "
+         "bus: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = ProgramSession::start(c.options);
+        ASSERT_TRUE(session);
+        const std::string report = fatal_report(*session);
+        EXPECT_EQ(report.rfind(c.report_start, 0), 0u) << report;
+    }
 }
 
 TEST(StartUp, FailingContextBuilderEndsBeforeAnyWindow) {
-    ProgramSession::Options options;
-    options.executable = VELINOR_BROKEN_CONTEXT_EXECUTABLE;
-    auto session = ProgramSession::start(options);
+    auto session = ProgramSession::start({.executable = VELINOR_BROKEN_CONTEXT_EXECUTABLE});
     ASSERT_TRUE(session);
-    const auto status = session->program().wait_for_exit(60s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 101);
-    const std::string report = session->program().standard_error();
+    const std::string report = fatal_report(*session);
     const std::string last_line = "the generated application context failed during its creation\n";
     ASSERT_GE(report.size(), last_line.size());
     EXPECT_EQ(report.substr(report.size() - last_line.size()), last_line) << report;
