@@ -12,14 +12,14 @@
 #include "process/child_process.h"
 #include "tests/support/dbus/private_session_bus.h"
 #include "x11/virtual_display.h"
-#include "x11/x_inspector.h"
+#include "x11/x_desktop.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 std::optional<double> one_run(const e2e::VirtualDisplay& display, const std::string& bus,
-                              e2e::XInspector& x, const std::filesystem::path& home) {
+                              e2e::XDesktop& x, const std::filesystem::path& home) {
     const e2e::Environment environment{
         {"PATH", "/usr/bin:/bin"},
         {"HOME", home.string()},
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         std::fputs("startup_time: cannot set up the display or the bus\n", stderr);
         return 1;
     }
-    auto x = e2e::XInspector::open((*display)->name());
+    auto x = e2e::XDesktop::open((*display)->name());
     if (!x) return 1;
     const auto home = std::filesystem::temp_directory_path() / "velinor-startup-time";
     std::vector<double> times;

@@ -25,7 +25,7 @@ std::unique_ptr<ProgramSession> ProgramSession::start(Options options) {
         return nullptr;
     }
     session->bus_ = std::move(*bus);
-    auto inspector = XInspector::open(session->display_->name());
+    auto inspector = XDesktop::open(session->display_->name());
     if (!inspector) {
         ADD_FAILURE() << inspector.error().text;
         return nullptr;

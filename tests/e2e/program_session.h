@@ -11,7 +11,7 @@
 #include "process/child_process.h"
 #include "tests/support/dbus/private_session_bus.h"
 #include "x11/virtual_display.h"
-#include "x11/x_inspector.h"
+#include "x11/x_desktop.h"
 
 namespace e2e {
 
@@ -31,7 +31,7 @@ public:
     ~ProgramSession();
 
     ChildProcess& program() { return *program_; }
-    XInspector& x() { return *inspector_; }
+    XDesktop& x() { return *inspector_; }
     const std::string& bus_address() const { return bus_->address(); }
     const std::string& display_name() const { return display_->name(); }
     const std::filesystem::path& home() const { return home_; }
@@ -45,7 +45,7 @@ private:
     std::filesystem::path home_;
     std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<velinor::test_dbus::PrivateSessionBus> bus_;
-    std::unique_ptr<XInspector> inspector_;
+    std::unique_ptr<XDesktop> inspector_;
     std::unique_ptr<ChildProcess> program_;
 };
 

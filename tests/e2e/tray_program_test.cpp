@@ -168,7 +168,7 @@ protected:
         menu_ = read_menu(item_);
     }
 
-    XInspector& x() { return session_->x(); }
+    XDesktop& x() { return session_->x(); }
     GDBusConnection* host() { return host_.get(); }
 
     void start_watcher() {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <vector>
 
-#include "x11/x_inspector.h"
+#include "x11/x_desktop.h"
 
 namespace e2e {
 
@@ -35,7 +35,7 @@ shell::Result<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(Options opt
         auto manager = ChildProcess::start({"/usr/bin/openbox", "--sm-disable"}, environment);
         if (!manager) return shell::fail(manager.error());
         display->window_manager_ = std::make_unique<ChildProcess>(std::move(*manager));
-        auto inspector = XInspector::open(display->name_);
+        auto inspector = XDesktop::open(display->name_);
         if (!inspector) return shell::fail(inspector.error());
         if (!wait_until([&] { return (*inspector)->window_manager_running(); }, kStartTimeout)) {
             return shell::fail("the window manager did not start");

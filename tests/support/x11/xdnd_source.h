@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "shell/core/base/result.h"
-#include "x11/x_inspector.h"
+#include "x11/x_desktop.h"
 
 union _XEvent;
 

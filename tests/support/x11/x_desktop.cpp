@@ -1,4 +1,4 @@
-#include "x11/x_inspector.h"
+#include "x11/x_desktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,18 +16,18 @@ int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-shell::Result<std::unique_ptr<XInspector>> XInspector::open(const std::string& display) {
+shell::Result<std::unique_ptr<XDesktop>> XDesktop::open(const std::string& display) {
     XSetErrorHandler(&ignore_x_error);
     Display* connection = XOpenDisplay(display.c_str());
     if (connection == nullptr) return shell::fail("cannot open display " + display);
-    return std::unique_ptr<XInspector>(new XInspector(connection));
+    return std::unique_ptr<XDesktop>(new XDesktop(connection));
 }
 
-XInspector::~XInspector() { XCloseDisplay(display_); }
+XDesktop::~XDesktop() { XCloseDisplay(display_); }
 
-unsigned long XInspector::atom(const char* name) { return XInternAtom(display_, name, False); }
+unsigned long XDesktop::atom(const char* name) { return XInternAtom(display_, name, False); }
 
-std::vector<long> XInspector::cardinals(XWindow window, const char* property, unsigned long type) {
+std::vector<long> XDesktop::cardinals(XWindow window, const char* property, unsigned long type) {
     Atom actual = None;
     int format = 0;
     unsigned long count = 0;
@@ -44,11 +44,11 @@ std::vector<long> XInspector::cardinals(XWindow window, const char* property, un
     return values;
 }
 
-bool XInspector::window_manager_running() {
+bool XDesktop::window_manager_running() {
     return !cardinals(DefaultRootWindow(display_), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
 }
 
-void XInspector::collect(XWindow parent, long pid, std::vector<XWindow>& found) {
+void XDesktop::collect(XWindow parent, long pid, std::vector<XWindow>& found) {
     Window root = 0;
     Window parent_of = 0;
     Window* children = nullptr;
@@ -69,14 +69,14 @@ void XInspector::collect(XWindow parent, long pid, std::vector<XWindow>& found) 
     if (children != nullptr) XFree(children);
 }
 
-std::vector<XWindow> XInspector::top_level_windows_of(long pid) {
+std::vector<XWindow> XDesktop::top_level_windows_of(long pid) {
     XSync(display_, False);
     std::vector<XWindow> found;
     collect(DefaultRootWindow(display_), pid, found);
     return found;
 }
 
-std::vector<XWindow> XInspector::windows_of(long pid, const std::string& wanted) {
+std::vector<XWindow> XDesktop::windows_of(long pid, const std::string& wanted) {
     std::vector<XWindow> found;
     for (XWindow window : top_level_windows_of(pid)) {
         if (title(window) == wanted) found.push_back(window);
@@ -84,7 +84,7 @@ std::vector<XWindow> XInspector::windows_of(long pid, const std::string& wanted)
     return found;
 }
 
-std::string XInspector::title(XWindow window) {
+std::string XDesktop::title(XWindow window) {
     Atom actual = None;
     int format = 0;
     unsigned long count = 0;
@@ -101,13 +101,13 @@ std::string XInspector::title(XWindow window) {
     return text;
 }
 
-bool XInspector::is_viewable(XWindow window) {
+bool XDesktop::is_viewable(XWindow window) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
     return attributes.map_state == IsViewable;
 }
 
-Rect XInspector::client_rect(XWindow window) {
+Rect XDesktop::client_rect(XWindow window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
     int x = 0;
@@ -117,20 +117,20 @@ Rect XInspector::client_rect(XWindow window) {
     return {x, y, attributes.width, attributes.height};
 }
 
-std::optional<Extents> XInspector::frame_extents(XWindow window) {
+std::optional<Extents> XDesktop::frame_extents(XWindow window) {
     const auto values = cardinals(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     if (values.size() != 4) return std::nullopt;
     return Extents{values[0], values[1], values[2], values[3]};
 }
 
-std::optional<Rect> XInspector::work_area() {
+std::optional<Rect> XDesktop::work_area() {
     const auto values = cardinals(DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL);
     if (values.size() < 4) return std::nullopt;
     return Rect{static_cast<int>(values[0]), static_cast<int>(values[1]),
                 static_cast<int>(values[2]), static_cast<int>(values[3])};
 }
 
-std::optional<std::pair<int, int>> XInspector::min_size_hint(XWindow window) {
+std::optional<std::pair<int, int>> XDesktop::min_size_hint(XWindow window) {
     XSizeHints hints{};
     long supplied = 0;
     if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0) return std::nullopt;
@@ -138,12 +138,12 @@ std::optional<std::pair<int, int>> XInspector::min_size_hint(XWindow window) {
     return std::make_pair(hints.min_width, hints.min_height);
 }
 
-XWindow XInspector::active_window() {
+XWindow XDesktop::active_window() {
     const auto values = cardinals(DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return values.empty() ? 0 : static_cast<XWindow>(values.front());
 }
 
-void XInspector::request_close(XWindow window) {
+void XDesktop::request_close(XWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -156,7 +156,7 @@ void XInspector::request_close(XWindow window) {
     XFlush(display_);
 }
 
-void XInspector::iconify(XWindow window) {
+void XDesktop::iconify(XWindow window) {
     XIconifyWindow(display_, window, DefaultScreen(display_));
     XFlush(display_);
 }

@@ -45,12 +45,12 @@ inline bool wait_until(const std::function<bool()>& condition,
     return true;
 }
 
-class XInspector {
+class XDesktop {
 public:
-    static shell::Result<std::unique_ptr<XInspector>> open(const std::string& display);
-    ~XInspector();
-    XInspector(const XInspector&) = delete;
-    XInspector& operator=(const XInspector&) = delete;
+    static shell::Result<std::unique_ptr<XDesktop>> open(const std::string& display);
+    ~XDesktop();
+    XDesktop(const XDesktop&) = delete;
+    XDesktop& operator=(const XDesktop&) = delete;
 
     bool window_manager_running();
 
@@ -73,7 +73,7 @@ public:
     void iconify(XWindow window);
 
 private:
-    explicit XInspector(_XDisplay* display) : display_(display) {}
+    explicit XDesktop(_XDisplay* display) : display_(display) {}
 
     unsigned long atom(const char* name);
     std::vector<long> cardinals(XWindow window, const char* property, unsigned long type);
