@@ -18,8 +18,9 @@ constexpr std::string_view kWorkerName = "gen-app-context";
 
 }  // namespace
 
-shell::Context build_context_on_worker(ContextBuilder builder, shell::EmbeddedFileTable files) {
-    std::optional<shell::Result<shell::Context>> built;
+shell::ApplicationContext build_context_on_worker(ContextBuilder builder,
+                                                  shell::EmbeddedFileTable files) {
+    std::optional<shell::Result<shell::ApplicationContext>> built;
     auto started = shell::run_on_native_thread(kWorkerName, kWorkerStackSize,
                                                [&] { built.emplace(builder(std::move(files))); });
     if (!started) shell::fatal("unable to create thread with 8MiB stack", started.error().text);

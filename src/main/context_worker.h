@@ -7,8 +7,9 @@
 
 namespace velinor {
 
-using ContextBuilder = shell::Result<shell::Context> (*)(shell::EmbeddedFileTable);
+using ContextBuilder = shell::Result<shell::ApplicationContext> (*)(shell::EmbeddedFileTable);
 
-shell::Context build_context_on_worker(ContextBuilder builder, shell::EmbeddedFileTable files);
+shell::ApplicationContext build_context_on_worker(ContextBuilder builder,
+                                                  shell::EmbeddedFileTable files);
 
 }  // namespace velinor

@@ -2,13 +2,12 @@
 // the configuration, and the table of embedded front-end files.
 #pragma once
 
+#include "generated/embedded_file_table.h"
 #include "shell/core/base/result.h"
 #include "shell/core/context/context.h"
 
 namespace generated {
 
-shell::Result<shell::Context> build_context(shell::EmbeddedFileTable embedded_files);
-
-shell::EmbeddedFileTable embedded_file_table();
+shell::Result<shell::ApplicationContext> build_context(shell::EmbeddedFileTable embedded_files);
 
 }  // namespace generated

@@ -36,8 +36,7 @@ shell::Status create_main_window(shell::App& app) {
     settings.center = true;
     settings.navigation_filter = &allow_navigation;
 
-    auto window = app.create_window(std::move(settings));
-    if (!window) return shell::fail(window.error());
+    VELINOR_TRY(app.create_window(std::move(settings)));
     return shell::ok();
 }
 

@@ -24,25 +24,22 @@ shell::Status create_tray(shell::App& app) {
     std::vector<std::shared_ptr<shell::MenuItem>> items;
     for (auto settings : {item(kOpenItem, "Otvoriť Velinor"), item(kHideItem, "Skryť"),
                           item(kQuitItem, "Ukončiť")}) {
-        auto created = app.create_menu_item(std::move(settings));
-        if (!created) return shell::fail(created.error());
-        items.push_back(std::move(*created));
+        VELINOR_TRY_ASSIGN(auto created, app.create_menu_item(std::move(settings)));
+        items.push_back(std::move(created));
     }
-    auto menu = app.create_menu(std::move(items));
-    if (!menu) return shell::fail(menu.error());
+    VELINOR_TRY_ASSIGN(auto menu, app.create_menu(std::move(items)));
 
     shell::TrayIconSettings settings;
     const auto& icon = app.context().default_window_icon;
     if (!icon) shell::fatal_line("configured application icon");
     settings.icon = shell::Image::copy_of(*icon);
     settings.tooltip = std::string(kTooltip);
-    settings.menu = std::move(*menu);
+    settings.menu = std::move(menu);
     settings.menu_on_left_click = false;
     settings.on_menu_event = &handle_menu_event;
     settings.on_tray_icon_event = &handle_tray_icon_event;
 
-    auto tray = app.create_tray_icon(std::move(settings));
-    if (!tray) return shell::fail(tray.error());
+    VELINOR_TRY(app.create_tray_icon(std::move(settings)));
     return shell::ok();
 }
 

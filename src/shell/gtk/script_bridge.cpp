@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "shell/gtk/bridge_script.h"
+#include "shell/core/web/bridge_script.h"
 #include "shell/gtk/glib_ptr.h"
 
 namespace shell::gtk {
@@ -17,8 +17,20 @@ namespace {
 
 constexpr std::size_t kKeyBytes = 16;
 
+// Name of the WebKit script message handler the calls travel through.
+constexpr std::string_view kBridgeHandlerName = "velinorBridge";
+
+// The engine answers a posted message with a promise of the handler's reply.
+std::string transport() {
+    return "    var handlers = window.webkit && window.webkit.messageHandlers;\n"
+           "    var channel = handlers && handlers[\"" +
+           std::string(kBridgeHandlerName) +
+           "\"];\n"
+           "    return channel ? channel.postMessage.bind(channel) : null;";
+}
+
 Result<InvocationKey> random_key() {
-    std::array<unsigned char, kKeyBytes> bytes{};
+    std::array<std::uint8_t, kKeyBytes> bytes{};
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
@@ -28,13 +40,7 @@ Result<InvocationKey> random_key() {
         }
         filled += static_cast<std::size_t>(got);
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char byte : bytes) {
-        hex += kHex[byte >> 4];
-        hex += kHex[byte & 0x0f];
-    }
-    return InvocationKey::from_hex(hex);
+    return InvocationKey::from_bytes(bytes);
 }
 
 }  // namespace
@@ -47,15 +53,14 @@ struct ScriptBridge::Binding {
 
 Result<std::unique_ptr<ScriptBridge>> ScriptBridge::create(PermissionAuthority authority,
                                                            LocalPageRules local_pages) {
-    auto key = random_key();
-    if (!key) return fail(key.error());
+    VELINOR_TRY_ASSIGN(auto key, random_key());
     return std::unique_ptr<ScriptBridge>(
-        new ScriptBridge(std::move(*key), std::move(authority), std::move(local_pages)));
+        new ScriptBridge(std::move(key), std::move(authority), std::move(local_pages)));
 }
 
 ScriptBridge::ScriptBridge(InvocationKey key, PermissionAuthority authority,
                            LocalPageRules local_pages)
-    : script_(bridge_script(key)),
+    : script_(bridge_script(key, transport())),
       gate_(std::move(authority), std::move(key), std::move(local_pages)) {}
 
 ScriptBridge::~ScriptBridge() = default;
@@ -67,7 +72,7 @@ WebKitWebView* ScriptBridge::create_web_view(WebKitWebContext* context,
         webkit_user_script_new(script_.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager.get(), script);
-    webkit_user_script_unref(script);
+    webkit_user_script_unref(script);  // a boxed type, not a GObject
 
     const std::string handler(kBridgeHandlerName);
     webkit_user_content_manager_register_script_message_handler_with_reply(

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "shell/core/web/local_origin_address.h"
 #include "shell/gtk/local_origin_scheme.h"
 
 namespace shell::gtk {
@@ -15,18 +16,15 @@ bool is_plain_folder_name(const std::string& name) {
 }  // namespace
 
 Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identifier,
-                                                       EmbeddedFileTable files,
-                                                       PermissionAuthority authority) {
+                                                       WebStartup startup) {
     if (!is_plain_folder_name(identifier)) {
         return fail("the application identifier \"" + identifier + "\" cannot name a folder");
     }
-    auto local_origin = parse_url(kLocalOrigin);
-    if (!local_origin) return fail(local_origin.error());
-    LocalPageRules local_pages{*local_origin, *local_origin, {}};
-    auto bridge = ScriptBridge::create(std::move(authority), std::move(local_pages));
-    if (!bridge) return fail(bridge.error());
+    VELINOR_TRY_ASSIGN(auto bridge, ScriptBridge::create(std::move(startup.permission_authority),
+                                                         local_page_rules()));
 
-    std::unique_ptr<WebContext> web(new WebContext(std::move(files), std::move(*bridge)));
+    std::unique_ptr<WebContext> web(
+        new WebContext(std::move(startup.embedded_files), std::move(bridge)));
     GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
     GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(

@@ -9,9 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/core/acl/permission_authority.h"
-#include "shell/core/assets/embedded_file_table.h"
 #include "shell/core/base/result.h"
+#include "shell/core/context/context.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/script_bridge.h"
 
@@ -20,8 +19,7 @@ namespace shell::gtk {
 class WebContext {
 public:
     static Result<std::unique_ptr<WebContext>> create(const std::string& identifier,
-                                                      EmbeddedFileTable files,
-                                                      PermissionAuthority authority);
+                                                      WebStartup startup);
 
     // A new, floating web view whose bridge calls come from that window.
     WebKitWebView* create_web_view(const std::string& window_label);

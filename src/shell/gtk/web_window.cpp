@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/x11_frame.h"
 
 namespace shell::gtk {
@@ -15,13 +16,11 @@ constexpr guint kFrameExtentsWaitMs = 500;
 // A refused focus request is tried again once, after this delay.
 constexpr guint kFocusRetryMs = 200;
 
-GdkPixbuf* pixbuf_from(const ImageView& image) {
-    GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(
-        bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-        static_cast<int>(image.height), static_cast<int>(image.width * 4));
-    g_bytes_unref(bytes);
-    return pixbuf;
+GObjectPtr<GdkPixbuf> pixbuf_from(const ImageView& image) {
+    const GBytesPtr bytes(g_bytes_new(image.rgba.data(), image.rgba.size()));
+    return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(
+        bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+        static_cast<int>(image.height), static_cast<int>(image.width * 4)));
 }
 
 bool image_is_consistent(const ImageView& image) {
@@ -51,21 +50,18 @@ MonitorGeometry primary_monitor_geometry(GtkWidget* window) {
 
 }  // namespace
 
-std::shared_ptr<WebWindow> WebWindow::create(WindowSettings settings, WebKitWebView* web_view,
+std::unique_ptr<WebWindow> WebWindow::create(const WindowSettings& settings,
+                                             WebKitWebView* web_view,
                                              const std::optional<ImageView>& icon,
-                                             DestroyedCallback on_destroyed) {
-    std::shared_ptr<WebWindow> window(
-        new WebWindow(std::move(settings), web_view, std::move(on_destroyed)));
+                                             NativeWindowSink& sink) {
+    std::unique_ptr<WebWindow> window(new WebWindow(settings, web_view, sink));
     window->build(icon);
     return window;
 }
 
-WebWindow::WebWindow(WindowSettings settings, WebKitWebView* web_view,
-                     DestroyedCallback on_destroyed)
-    : label_(settings.label),
-      settings_(std::move(settings)),
-      web_view_(web_view),
-      on_destroyed_(std::move(on_destroyed)) {}
+WebWindow::WebWindow(const WindowSettings& settings, WebKitWebView* web_view,
+                     NativeWindowSink& sink)
+    : settings_(settings), sink_(sink), web_view_(web_view) {}
 
 WebWindow::~WebWindow() {
     if (placement_timeout_ != 0) g_source_remove(placement_timeout_);
@@ -90,9 +86,7 @@ void WebWindow::build(const std::optional<ImageView>& icon) {
         gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GDK_HINT_MIN_SIZE);
     }
     if (icon && image_is_consistent(*icon)) {
-        GdkPixbuf* pixbuf = pixbuf_from(*icon);
-        gtk_window_set_icon(GTK_WINDOW(window_), pixbuf);
-        g_object_unref(pixbuf);
+        gtk_window_set_icon(GTK_WINDOW(window_), pixbuf_from(*icon).get());
     }
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
     gtk_widget_add_events(window_, GDK_PROPERTY_CHANGE_MASK);
@@ -106,7 +100,7 @@ void WebWindow::build(const std::optional<ImageView>& icon) {
     g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
 
     drop_target_ = std::make_unique<DropTarget>(
-        window_, GTK_WIDGET(web_view_), [this](DragDrop event) { dispatch(std::move(event)); });
+        window_, GTK_WIDGET(web_view_), [this](DragDrop event) { report(std::move(event)); });
 
     webkit_web_view_load_uri(web_view_, settings_.url.to_string().c_str());
     gtk_widget_show(GTK_WIDGET(web_view_));
@@ -173,15 +167,6 @@ Status WebWindow::hide() {
     return ok();
 }
 
-void WebWindow::on_window_event(WindowEventHandler handler) {
-    handlers_.push_back(std::move(handler));
-}
-
-void WebWindow::close_for_exit() {
-    gtk_widget_hide(window_);
-    handlers_.clear();
-}
-
 void WebWindow::cancel_focus_retry() {
     if (focus_retry_ != 0) {
         g_source_remove(focus_retry_);
@@ -193,11 +178,7 @@ void WebWindow::present() {
     gtk_window_present_with_time(GTK_WINDOW(window_), user_time(gtk_widget_get_window(window_)));
 }
 
-void WebWindow::dispatch(WindowEvent event) {
-    // A handler may attach further handlers; they see the next event.
-    const auto handlers = handlers_;
-    for (const auto& handler : handlers) handler(event);
-}
+void WebWindow::report(WindowEvent event) { sink_.window_event(event); }
 
 bool WebWindow::decide_navigation(WebKitPolicyDecision* decision) {
     if (!settings_.navigation_filter) return false;
@@ -213,17 +194,16 @@ bool WebWindow::decide_navigation(WebKitPolicyDecision* decision) {
 }
 
 gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
-    auto* window = static_cast<WebWindow*>(self);
     WindowEvent event = CloseRequested{};
-    const auto handlers = window->handlers_;
-    for (const auto& handler : handlers) handler(event);
+    static_cast<WebWindow*>(self)->sink_.window_event(event);
     return std::get<CloseRequested>(event).prevented ? TRUE : FALSE;
 }
 
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     auto* window = static_cast<WebWindow*>(self);
     window->window_ = nullptr;
-    if (window->on_destroyed_) window->on_destroyed_(window->label_);
+    // The sink may drop this window: the last act.
+    window->sink_.window_destroyed();
 }
 
 gboolean WebWindow::on_property_notify(GtkWidget* widget, GdkEventProperty* event, gpointer self) {
@@ -238,12 +218,12 @@ gboolean WebWindow::on_property_notify(GtkWidget* widget, GdkEventProperty* even
 gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
     auto* window = static_cast<WebWindow*>(self);
     window->cancel_focus_retry();
-    window->dispatch(Focused{true});
+    window->report(Focused{true});
     return FALSE;
 }
 
 gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
-    static_cast<WebWindow*>(self)->dispatch(Focused{false});
+    static_cast<WebWindow*>(self)->report(Focused{false});
     return FALSE;
 }
 

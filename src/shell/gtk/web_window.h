@@ -1,53 +1,45 @@
-// A top-level GTK window whose whole content is one WebKit web view. Owned
-// by GtkApp; handed out as shared handles. Main thread only.
+// A top-level GTK window whose whole content is one WebKit web view: the
+// native side of a window of the application core, reporting to its sink.
+// Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "shell/core/api/window.h"
+#include "shell/core/app/platform.h"
 #include "shell/core/context/image.h"
 #include "shell/core/window/placement.h"
 #include "shell/gtk/drop_target.h"
 
 namespace shell::gtk {
 
-class WebWindow final : public Window, public std::enable_shared_from_this<WebWindow> {
+class WebWindow final : public NativeWindow {
 public:
-    using DestroyedCallback = std::function<void(const std::string& label)>;
-
     // The web view must be new and floating; the window takes it.
-    static std::shared_ptr<WebWindow> create(WindowSettings settings, WebKitWebView* web_view,
+    static std::unique_ptr<WebWindow> create(const WindowSettings& settings,
+                                             WebKitWebView* web_view,
                                              const std::optional<ImageView>& icon,
-                                             DestroyedCallback on_destroyed);
+                                             NativeWindowSink& sink);
     ~WebWindow() override;
     WebWindow(const WebWindow&) = delete;
     WebWindow& operator=(const WebWindow&) = delete;
 
-    const std::string& label() const override { return label_; }
     Status show() override;
     Status unminimize() override;
     Status set_focus() override;
     Status hide() override;
-    void on_window_event(WindowEventHandler handler) override;
-
-    // Exit clean-up: hides the window and lets go of the handlers, which may
-    // hold handles to this window.
-    void close_for_exit();
 
 private:
-    WebWindow(WindowSettings settings, WebKitWebView* web_view, DestroyedCallback on_destroyed);
+    WebWindow(const WindowSettings& settings, WebKitWebView* web_view, NativeWindowSink& sink);
 
     void build(const std::optional<ImageView>& icon);
     void place_and_show();
     void apply_placement(const FrameExtents& frame);
     void present();
     void cancel_focus_retry();
-    void dispatch(WindowEvent event);
+    void report(WindowEvent event);
     bool decide_navigation(WebKitPolicyDecision* decision);
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -60,13 +52,11 @@ private:
     static gboolean on_placement_timeout(gpointer self);
     static gboolean on_focus_retry(gpointer self);
 
-    std::string label_;
     WindowSettings settings_;
+    NativeWindowSink& sink_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* web_view_ = nullptr;
     std::unique_ptr<DropTarget> drop_target_;
-    std::vector<WindowEventHandler> handlers_;
-    DestroyedCallback on_destroyed_;
     bool awaiting_placement_ = false;
     guint placement_timeout_ = 0;
     guint focus_retry_ = 0;

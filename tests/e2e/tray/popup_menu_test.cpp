@@ -25,9 +25,8 @@ using namespace std::chrono_literals;
 shell::Status ensure_gtk_display() {
     static std::unique_ptr<e2e::VirtualDisplay> display;
     static const shell::Status ready = []() -> shell::Status {
-        auto started = e2e::VirtualDisplay::start({.window_manager = false});
-        if (!started) return shell::fail(started.error());
-        display = std::move(started).value();
+        VELINOR_TRY_ASSIGN(auto started, e2e::VirtualDisplay::start({.window_manager = false}));
+        display = std::move(started);
         setenv("DISPLAY", display->name().c_str(), 1);
         setenv("GDK_BACKEND", "x11", 1);
         if (!gtk_init_check(nullptr, nullptr)) {
@@ -123,7 +122,7 @@ TEST_F(PopupMenuTest, ContextMenuOpensTheMenuAbovePointerAndAChoiceGivesItsIdent
 TEST_F(PopupMenuTest, ActivateOpensTheMenuOnlyWhenTheSettingAsksForIt) {
     for (const bool menu_on_left_click : {false, true}) {
         SCOPED_TRACE(menu_on_left_click ? "menu on left click" : "no menu on left click");
-        shell::TrayIconSettings settings = velinor_settings();
+        shell::NativeTrayIconSettings settings = velinor_settings();
         settings.menu_on_left_click = menu_on_left_click;
         auto item = create_item(settings);
         ASSERT_TRUE(item) << item.error().text;

@@ -43,7 +43,7 @@ TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherAndShowsIconTooltipAndMenu
     const auto properties = test_dbus::read_item_properties(host_.get(), (*item)->bus_name());
     ASSERT_TRUE(properties) << properties.error().text;
     EXPECT_EQ(properties->category, "ApplicationStatus");
-    EXPECT_EQ(properties->id, kIconId);
+    EXPECT_EQ(properties->id, kApplicationId);
     EXPECT_EQ(properties->title, "Velinor");
     EXPECT_EQ(properties->status, "Active");
     EXPECT_EQ(properties->window_id, 0);
@@ -88,9 +88,9 @@ TEST_F(StatusNotifierItemTest, ExportsExactlyTheMenuItemsInOrder) {
 }
 
 TEST_F(StatusNotifierItemTest, ExportsDisabledItemsAndUnderscoresAsTheyAre) {
-    shell::TrayIconSettings settings = velinor_settings();
-    settings.menu =
-        menu_of({{"save", "Save_as", false, std::nullopt}, {"open", "Open", true, std::nullopt}});
+    shell::NativeTrayIconSettings settings = velinor_settings();
+    settings.menu_items = {{"save", "Save_as", false, std::nullopt},
+                           {"open", "Open", true, std::nullopt}};
     auto item = create_item(settings);
     ASSERT_TRUE(item) << item.error().text;
     ASSERT_TRUE(menu_exported(**item));
@@ -281,7 +281,7 @@ TEST_F(StatusNotifierItemTest, AnIconThatCannotBeConvertedLeavesTheItemWithoutAn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        shell::TrayIconSettings settings = velinor_settings();
+        shell::NativeTrayIconSettings settings = velinor_settings();
         settings.icon = c.icon;
         auto item = create_item(settings);
         ASSERT_TRUE(item) << item.error().text;
@@ -316,7 +316,7 @@ TEST_F(StatusNotifierItemTest, ASecondItemOnTheSameConnectionFailsAndLeavesTheFi
 
 TEST_F(StatusNotifierItemTest, AConnectionOtherThanTheSessionBusIsRefused) {
     const auto item =
-        shell::gtk::StatusNotifierItem::create(host_.get(), kIconId, velinor_settings(), {});
+        shell::gtk::StatusNotifierItem::create(host_.get(), velinor_settings(), *this, *this);
     ASSERT_FALSE(item);
     EXPECT_EQ(item.error().text, "the tray item must be exported on the session bus connection");
 }

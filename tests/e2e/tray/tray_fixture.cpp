@@ -7,29 +7,6 @@
 
 namespace velinor::tray_e2e {
 
-namespace {
-
-class FixedMenuItem : public shell::MenuItem {
-public:
-    explicit FixedMenuItem(shell::MenuItemSettings settings) : settings_(std::move(settings)) {}
-    const shell::MenuItemSettings& settings() const override { return settings_; }
-
-private:
-    shell::MenuItemSettings settings_;
-};
-
-class FixedMenu : public shell::Menu {
-public:
-    explicit FixedMenu(std::vector<std::shared_ptr<shell::MenuItem>> items)
-        : items_(std::move(items)) {}
-    const std::vector<std::shared_ptr<shell::MenuItem>>& items() const override { return items_; }
-
-private:
-    std::vector<std::shared_ptr<shell::MenuItem>> items_;
-};
-
-}  // namespace
-
 ::testing::AssertionResult succeeded(const shell::Status& status) {
     if (status) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << status.error().text;
@@ -43,25 +20,19 @@ shell::Image test_icon() {
     return icon;
 }
 
-std::shared_ptr<shell::Menu> menu_of(std::vector<shell::MenuItemSettings> items) {
-    std::vector<std::shared_ptr<shell::MenuItem>> menu_items;
-    for (auto& settings : items) {
-        menu_items.push_back(std::make_shared<FixedMenuItem>(std::move(settings)));
-    }
-    return std::make_shared<FixedMenu>(std::move(menu_items));
+std::vector<shell::MenuItemSettings> velinor_menu() {
+    return {{"open", "Otvoriť Velinor", true, std::nullopt},
+            {"hide", "Skryť", true, std::nullopt},
+            {"quit", "Ukončiť", true, std::nullopt}};
 }
 
-std::shared_ptr<shell::Menu> velinor_menu() {
-    return menu_of({{"open", "Otvoriť Velinor", true, std::nullopt},
-                    {"hide", "Skryť", true, std::nullopt},
-                    {"quit", "Ukončiť", true, std::nullopt}});
-}
-
-shell::TrayIconSettings velinor_settings() {
-    shell::TrayIconSettings settings;
+shell::NativeTrayIconSettings velinor_settings() {
+    shell::NativeTrayIconSettings settings;
+    settings.id = kIconId;
+    settings.application_id = kApplicationId;
     settings.icon = test_icon();
     settings.tooltip = "Velinor";
-    settings.menu = velinor_menu();
+    settings.menu_items = velinor_menu();
     settings.menu_on_left_click = false;
     return settings;
 }
@@ -80,11 +51,8 @@ std::unique_ptr<test_dbus::StatusNotifierWatcher> TrayItemTest::start_watcher(
 }
 
 shell::Result<std::unique_ptr<shell::gtk::StatusNotifierItem>> TrayItemTest::create_item(
-    const shell::TrayIconSettings& settings) {
-    return shell::gtk::StatusNotifierItem::create(
-        test_session_bus(), kIconId, settings,
-        {[this](const shell::TrayIconEvent& event) { events_.push_back(event); },
-         [this](const std::string& item_id) { chosen_.push_back(item_id); }});
+    const shell::NativeTrayIconSettings& settings) {
+    return shell::gtk::StatusNotifierItem::create(test_session_bus(), settings, *this, *this);
 }
 
 bool TrayItemTest::registered(const test_dbus::StatusNotifierWatcher& watcher,

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/api/menu.h"
-#include "shell/core/api/tray_icon.h"
+#include "shell/core/app/platform.h"
 #include "shell/gtk/tray/status_notifier_item.h"
 #include "tests/support/dbus/bus_client.h"
 #include "tests/support/dbus/item_client.h"
@@ -20,17 +19,24 @@
 namespace velinor::tray_e2e {
 
 inline constexpr const char* kIconId = "velinor-tray";
+inline constexpr const char* kApplicationId = "sk.orvalis.velinor.test";
 inline constexpr const char* kMenuPath = "/MenuBar";
 
 // For ASSERT_TRUE on a Status, with its error text on failure.
 ::testing::AssertionResult succeeded(const shell::Status& status);
 
 shell::Image test_icon();
-std::shared_ptr<shell::Menu> menu_of(std::vector<shell::MenuItemSettings> items);
-std::shared_ptr<shell::Menu> velinor_menu();
-shell::TrayIconSettings velinor_settings();
+std::vector<shell::MenuItemSettings> velinor_menu();
+shell::NativeTrayIconSettings velinor_settings();
 
-class TrayItemTest : public ::testing::Test {
+// The item's sinks record what it reports.
+class TrayItemTest : public ::testing::Test,
+                     public shell::TrayIconEventSink,
+                     public shell::MenuEventSink {
+public:
+    void tray_icon_event(const shell::TrayIconEvent& event) override { events_.push_back(event); }
+    void menu_item_chosen(std::string_view item_id) override { chosen_.emplace_back(item_id); }
+
 protected:
     void SetUp() override;
 
@@ -38,7 +44,7 @@ protected:
     std::unique_ptr<test_dbus::StatusNotifierWatcher> start_watcher(
         test_dbus::StatusNotifierWatcher::Options options = {});
     shell::Result<std::unique_ptr<shell::gtk::StatusNotifierItem>> create_item(
-        const shell::TrayIconSettings& settings);
+        const shell::NativeTrayIconSettings& settings);
     // Waits until the watcher lists the item.
     static bool registered(const test_dbus::StatusNotifierWatcher& watcher,
                            const shell::gtk::StatusNotifierItem& item);

@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
         std::fputs("web_probe: no display\n", stderr);
         return 1;
     }
-    auto web =
-        shell::gtk::WebContext::create("sk.orvalis.velinor.probe", generated::embedded_file_table(),
-                                       shell::build_permission_authority());
+    auto web = shell::gtk::WebContext::create(
+        "sk.orvalis.velinor.probe",
+        {shell::build_permission_authority(), generated::embedded_file_table()});
     if (!web) {
         std::fprintf(stderr, "web_probe: %s\n", web.error().text.c_str());
         return 1;

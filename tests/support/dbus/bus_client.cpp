@@ -1,15 +1,13 @@
 #include "tests/support/dbus/bus_client.h"
 
+#include "shell/gtk/tray/dbus_names.h"
 #include "tests/support/dbus/main_loop.h"
 
 namespace velinor::test_dbus {
 
 namespace {
 
-constexpr const char* kPropertiesInterface = "org.freedesktop.DBus.Properties";
-constexpr const char* kBusDaemonName = "org.freedesktop.DBus";
-constexpr const char* kBusDaemonPath = "/org/freedesktop/DBus";
-constexpr const char* kBusDaemonInterface = "org.freedesktop.DBus";
+using namespace shell::gtk::dbus;
 constexpr int kCallTimeoutMs = 5000;
 
 struct PendingCall {
@@ -33,9 +31,8 @@ shell::Result<GObjectPtr<GDBusConnection>> connect_to_bus(const std::string& add
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error));
-    const shell::gtk::tray::GErrorPtr owned_error(error);
-    if (!bus)
-        return shell::fail(shell::gtk::tray::error_from("cannot connect to " + address, error));
+    const shell::gtk::GErrorPtr owned_error(error);
+    if (!bus) return shell::fail(shell::gtk::to_error("cannot connect to " + address, error));
     return bus;
 }
 
@@ -49,10 +46,10 @@ shell::Result<GVariantPtr> call_method(GDBusConnection* bus, const std::string& 
                            method.c_str(), args, reply_type, G_DBUS_CALL_FLAGS_NO_AUTO_START,
                            kCallTimeoutMs, nullptr, &on_reply, &pending);
     while (!pending.done) g_main_context_iteration(nullptr, TRUE);
-    const shell::gtk::tray::GErrorPtr error(pending.error);
+    const shell::gtk::GErrorPtr error(pending.error);
     if (pending.reply == nullptr) {
-        return shell::fail(shell::gtk::tray::error_from(
-            interface + "." + method + " on " + destination, error.get()));
+        return shell::fail(
+            shell::gtk::to_error(interface + "." + method + " on " + destination, error.get()));
     }
     return GVariantPtr(pending.reply);
 }
@@ -60,31 +57,31 @@ shell::Result<GVariantPtr> call_method(GDBusConnection* bus, const std::string& 
 shell::Result<GVariantPtr> read_all_properties(GDBusConnection* bus, const std::string& destination,
                                                const std::string& path,
                                                const std::string& interface) {
-    auto reply = call_method(bus, destination, path, kPropertiesInterface, "GetAll",
-                             g_variant_new("(s)", interface.c_str()), G_VARIANT_TYPE("(a{sv})"));
-    if (!reply) return shell::fail(reply.error());
-    return GVariantPtr(g_variant_get_child_value(reply->get(), 0));
+    VELINOR_TRY_ASSIGN(auto reply, call_method(bus, destination, path, kPropertiesInterface,
+                                               "GetAll", g_variant_new("(s)", interface.c_str()),
+                                               G_VARIANT_TYPE("(a{sv})")));
+    return GVariantPtr(g_variant_get_child_value(reply.get(), 0));
 }
 
 shell::Result<GVariantPtr> read_property(GDBusConnection* bus, const std::string& destination,
                                          const std::string& path, const std::string& interface,
                                          const std::string& property) {
-    auto reply = call_method(bus, destination, path, kPropertiesInterface, "Get",
-                             g_variant_new("(ss)", interface.c_str(), property.c_str()),
-                             G_VARIANT_TYPE("(v)"));
-    if (!reply) return shell::fail(reply.error());
+    VELINOR_TRY_ASSIGN(auto reply,
+                       call_method(bus, destination, path, kPropertiesInterface, "Get",
+                                   g_variant_new("(ss)", interface.c_str(), property.c_str()),
+                                   G_VARIANT_TYPE("(v)")));
     GVariant* boxed = nullptr;
-    g_variant_get(reply->get(), "(v)", &boxed);
+    g_variant_get(reply.get(), "(v)", &boxed);
     return GVariantPtr(boxed);
 }
 
 shell::Result<bool> name_has_owner(GDBusConnection* bus, const std::string& name) {
-    auto reply =
-        call_method(bus, kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, "NameHasOwner",
-                    g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"));
-    if (!reply) return shell::fail(reply.error());
+    VELINOR_TRY_ASSIGN(
+        auto reply,
+        call_method(bus, kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, kNameHasOwnerMethod,
+                    g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)")));
     gboolean has_owner = FALSE;
-    g_variant_get(reply->get(), "(b)", &has_owner);
+    g_variant_get(reply.get(), "(b)", &has_owner);
     return has_owner != FALSE;
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "shell/core/base/result.h"
-#include "shell/gtk/tray/glib_handles.h"
+#include "shell/gtk/glib_ptr.h"
 
 namespace velinor::test_dbus {
 
-using shell::gtk::tray::GObjectPtr;
-using shell::gtk::tray::GVariantPtr;
+using shell::gtk::GObjectPtr;
+using shell::gtk::GVariantPtr;
 
 // A connection of its own to the bus at address, as another process would have.
 shell::Result<GObjectPtr<GDBusConnection>> connect_to_bus(const std::string& address);

@@ -1,5 +1,6 @@
 #include "tests/support/dbus/item_client.h"
 
+#include "shell/gtk/tray/dbus_names.h"
 #include "tests/support/dbus/bus_client.h"
 #include "tests/support/dbus/main_loop.h"
 
@@ -7,7 +8,7 @@ namespace velinor::test_dbus {
 
 namespace {
 
-constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
+using shell::gtk::dbus::kItemInterface;
 constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
 
 shell::Result<GVariantPtr> lookup(GVariant* dictionary, const char* name, const char* type) {
@@ -79,12 +80,13 @@ void set_flag(GDBusConnection*, const gchar*, const gchar*, const gchar*, const 
 }
 
 shell::Result<std::string> unique_owner(GDBusConnection* bus, const std::string& name) {
-    auto reply =
-        call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                    "GetNameOwner", g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(s)"));
-    if (!reply) return shell::fail(reply.error());
+    VELINOR_TRY_ASSIGN(
+        auto reply,
+        call_method(bus, shell::gtk::dbus::kBusDaemonName, shell::gtk::dbus::kBusDaemonPath,
+                    shell::gtk::dbus::kBusDaemonInterface, shell::gtk::dbus::kGetNameOwnerMethod,
+                    g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(s)")));
     const gchar* owner = nullptr;
-    g_variant_get(reply->get(), "(&s)", &owner);
+    g_variant_get(reply.get(), "(&s)", &owner);
     return std::string(owner);
 }
 
@@ -97,9 +99,9 @@ GVariant* new_id_array(const std::vector<std::int32_t>& ids) {
 
 shell::Result<ItemProperties> read_item_properties(GDBusConnection* bus,
                                                    const std::string& item_bus_name) {
-    auto all = read_all_properties(bus, item_bus_name, kItemObjectPath, kItemInterface);
-    if (!all) return shell::fail(all.error());
-    GVariant* dictionary = all->get();
+    VELINOR_TRY_ASSIGN(auto all,
+                       read_all_properties(bus, item_bus_name, kItemObjectPath, kItemInterface));
+    GVariant* dictionary = all.get();
 
     ItemProperties item;
     const struct {
@@ -111,30 +113,24 @@ shell::Result<ItemProperties> read_item_properties(GDBusConnection* bus,
                    {"Status", &item.status},
                    {"IconName", &item.icon_name}};
     for (const auto& field : strings) {
-        auto value = lookup(dictionary, field.name, "s");
-        if (!value) return shell::fail(value.error());
-        *field.target = string_of(value->get());
+        VELINOR_TRY_ASSIGN(auto value, lookup(dictionary, field.name, "s"));
+        *field.target = string_of(value.get());
     }
-    auto window_id = lookup(dictionary, "WindowId", "i");
-    if (!window_id) return shell::fail(window_id.error());
-    item.window_id = g_variant_get_int32(window_id->get());
-    auto pixmaps = lookup(dictionary, "IconPixmap", "a(iiay)");
-    if (!pixmaps) return shell::fail(pixmaps.error());
-    item.icon_pixmaps = pixmaps_of(pixmaps->get());
-    auto is_menu = lookup(dictionary, "ItemIsMenu", "b");
-    if (!is_menu) return shell::fail(is_menu.error());
-    item.item_is_menu = g_variant_get_boolean(is_menu->get()) != FALSE;
-    auto menu = lookup(dictionary, "Menu", "o");
-    if (!menu) return shell::fail(menu.error());
-    item.menu = string_of(menu->get());
+    VELINOR_TRY_ASSIGN(auto window_id, lookup(dictionary, "WindowId", "i"));
+    item.window_id = g_variant_get_int32(window_id.get());
+    VELINOR_TRY_ASSIGN(auto pixmaps, lookup(dictionary, "IconPixmap", "a(iiay)"));
+    item.icon_pixmaps = pixmaps_of(pixmaps.get());
+    VELINOR_TRY_ASSIGN(auto is_menu, lookup(dictionary, "ItemIsMenu", "b"));
+    item.item_is_menu = g_variant_get_boolean(is_menu.get()) != FALSE;
+    VELINOR_TRY_ASSIGN(auto menu, lookup(dictionary, "Menu", "o"));
+    item.menu = string_of(menu.get());
 
-    auto tool_tip = lookup(dictionary, "ToolTip", "(sa(iiay)ss)");
-    if (!tool_tip) return shell::fail(tool_tip.error());
+    VELINOR_TRY_ASSIGN(auto tool_tip, lookup(dictionary, "ToolTip", "(sa(iiay)ss)"));
     const gchar* icon_name = nullptr;
     const gchar* title = nullptr;
     const gchar* description = nullptr;
     GVariant* tip_pixmaps = nullptr;
-    g_variant_get(tool_tip->get(), "(&s@a(iiay)&s&s)", &icon_name, &tip_pixmaps, &title,
+    g_variant_get(tool_tip.get(), "(&s@a(iiay)&s&s)", &icon_name, &tip_pixmaps, &title,
                   &description);
     const GVariantPtr owned_tip_pixmaps(tip_pixmaps);
     item.tool_tip = ItemToolTip{icon_name, pixmaps_of(tip_pixmaps), title, description};
@@ -143,29 +139,26 @@ shell::Result<ItemProperties> read_item_properties(GDBusConnection* bus,
 
 shell::Status click_item(GDBusConnection* bus, const std::string& item_bus_name,
                          const std::string& method, std::int32_t x, std::int32_t y) {
-    auto reply = call_method(bus, item_bus_name, kItemObjectPath, kItemInterface, method,
-                             g_variant_new("(ii)", x, y), G_VARIANT_TYPE_UNIT);
-    if (!reply) return shell::fail(reply.error());
+    VELINOR_TRY(call_method(bus, item_bus_name, kItemObjectPath, kItemInterface, method,
+                            g_variant_new("(ii)", x, y), G_VARIANT_TYPE_UNIT));
     return shell::ok();
 }
 
 shell::Status scroll_item(GDBusConnection* bus, const std::string& item_bus_name,
                           std::int32_t delta, const std::string& orientation) {
-    auto reply =
-        call_method(bus, item_bus_name, kItemObjectPath, kItemInterface, "Scroll",
-                    g_variant_new("(is)", delta, orientation.c_str()), G_VARIANT_TYPE_UNIT);
-    if (!reply) return shell::fail(reply.error());
+    VELINOR_TRY(call_method(bus, item_bus_name, kItemObjectPath, kItemInterface, "Scroll",
+                            g_variant_new("(is)", delta, orientation.c_str()),
+                            G_VARIANT_TYPE_UNIT));
     return shell::ok();
 }
 
 // Subscribed before the first try, so that an export between the try and the
 // wait is not missed.
 shell::Status wait_for_menu(GDBusConnection* bus, const MenuAddress& menu) {
-    auto owner = unique_owner(bus, menu.bus_name);
-    if (!owner) return shell::fail(owner.error());
+    VELINOR_TRY_ASSIGN(auto owner, unique_owner(bus, menu.bus_name));
     bool layout_updated = false;
     const guint subscription = g_dbus_connection_signal_subscribe(
-        bus, owner->c_str(), kMenuInterface, "LayoutUpdated", menu.path.c_str(), nullptr,
+        bus, owner.c_str(), kMenuInterface, "LayoutUpdated", menu.path.c_str(), nullptr,
         G_DBUS_SIGNAL_FLAGS_NONE, &set_flag, &layout_updated, nullptr);
     auto version = read_menu_version(bus, menu);
     if (!version) {
@@ -178,30 +171,29 @@ shell::Status wait_for_menu(GDBusConnection* bus, const MenuAddress& menu) {
 }
 
 shell::Result<MenuNode> read_menu_layout(GDBusConnection* bus, const MenuAddress& menu) {
-    auto reply = call_method(bus, menu.bus_name, menu.path, kMenuInterface, "GetLayout",
-                             g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
-                             G_VARIANT_TYPE("(u(ia{sv}av))"));
-    if (!reply) return shell::fail(reply.error());
-    const GVariantPtr root(g_variant_get_child_value(reply->get(), 1));
+    VELINOR_TRY_ASSIGN(auto reply,
+                       call_method(bus, menu.bus_name, menu.path, kMenuInterface, "GetLayout",
+                                   g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
+                                   G_VARIANT_TYPE("(u(ia{sv}av))")));
+    const GVariantPtr root(g_variant_get_child_value(reply.get(), 1));
     return menu_node_of(root.get());
 }
 
 shell::Result<std::uint32_t> read_menu_version(GDBusConnection* bus, const MenuAddress& menu) {
-    auto version = read_property(bus, menu.bus_name, menu.path, kMenuInterface, "Version");
-    if (!version) return shell::fail(version.error());
-    if (!g_variant_is_of_type(version->get(), G_VARIANT_TYPE_UINT32)) {
+    VELINOR_TRY_ASSIGN(auto version,
+                       read_property(bus, menu.bus_name, menu.path, kMenuInterface, "Version"));
+    if (!g_variant_is_of_type(version.get(), G_VARIANT_TYPE_UINT32)) {
         return shell::fail("the menu's Version is not a uint32");
     }
-    return g_variant_get_uint32(version->get());
+    return g_variant_get_uint32(version.get());
 }
 
 shell::Status send_menu_event(GDBusConnection* bus, const MenuAddress& menu, std::int32_t item_id,
                               const std::string& event) {
-    auto reply =
+    VELINOR_TRY(
         call_method(bus, menu.bus_name, menu.path, kMenuInterface, "Event",
                     g_variant_new("(isvu)", item_id, event.c_str(), g_variant_new_string(""), 0u),
-                    G_VARIANT_TYPE_UNIT);
-    if (!reply) return shell::fail(reply.error());
+                    G_VARIANT_TYPE_UNIT));
     return shell::ok();
 }
 
@@ -213,30 +205,30 @@ shell::Status send_menu_event_group(GDBusConnection* bus, const MenuAddress& men
     for (const std::int32_t id : item_ids) {
         g_variant_builder_add(&events, "(isvu)", id, event.c_str(), g_variant_new_string(""), 0u);
     }
-    auto reply = call_method(bus, menu.bus_name, menu.path, kMenuInterface, "EventGroup",
-                             g_variant_new("(a(isvu))", &events), G_VARIANT_TYPE("(ai)"));
-    if (!reply) return shell::fail(reply.error());
-    const GVariantPtr id_errors(g_variant_get_child_value(reply->get(), 0));
+    VELINOR_TRY_ASSIGN(auto reply,
+                       call_method(bus, menu.bus_name, menu.path, kMenuInterface, "EventGroup",
+                                   g_variant_new("(a(isvu))", &events), G_VARIANT_TYPE("(ai)")));
+    const GVariantPtr id_errors(g_variant_get_child_value(reply.get(), 0));
     return no_id_errors(id_errors.get(), "EventGroup");
 }
 
 shell::Result<bool> about_to_show(GDBusConnection* bus, const MenuAddress& menu,
                                   std::int32_t item_id) {
-    auto reply = call_method(bus, menu.bus_name, menu.path, kMenuInterface, "AboutToShow",
-                             g_variant_new("(i)", item_id), G_VARIANT_TYPE("(b)"));
-    if (!reply) return shell::fail(reply.error());
+    VELINOR_TRY_ASSIGN(auto reply,
+                       call_method(bus, menu.bus_name, menu.path, kMenuInterface, "AboutToShow",
+                                   g_variant_new("(i)", item_id), G_VARIANT_TYPE("(b)")));
     gboolean needs_update = FALSE;
-    g_variant_get(reply->get(), "(b)", &needs_update);
+    g_variant_get(reply.get(), "(b)", &needs_update);
     return needs_update != FALSE;
 }
 
 shell::Status about_to_show_group(GDBusConnection* bus, const MenuAddress& menu,
                                   const std::vector<std::int32_t>& item_ids) {
-    auto reply =
+    VELINOR_TRY_ASSIGN(
+        auto reply,
         call_method(bus, menu.bus_name, menu.path, kMenuInterface, "AboutToShowGroup",
-                    g_variant_new("(@ai)", new_id_array(item_ids)), G_VARIANT_TYPE("(aiai)"));
-    if (!reply) return shell::fail(reply.error());
-    const GVariantPtr id_errors(g_variant_get_child_value(reply->get(), 1));
+                    g_variant_new("(@ai)", new_id_array(item_ids)), G_VARIANT_TYPE("(aiai)")));
+    const GVariantPtr id_errors(g_variant_get_child_value(reply.get(), 1));
     return no_id_errors(id_errors.get(), "AboutToShowGroup");
 }
 

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "shell/core/base/result.h"
+#include "shell/gtk/tray/dbus_names.h"
 
 namespace velinor::test_dbus {
 
-inline constexpr const char* kItemObjectPath = "/StatusNotifierItem";
+using shell::gtk::dbus::kItemObjectPath;
 
 struct Pixmap {
     std::int32_t width = 0;

@@ -4,14 +4,15 @@
 #include <string_view>
 #include <utility>
 
+#include "shell/gtk/tray/dbus_names.h"
 #include "tests/support/dbus/bus_client.h"
 
 namespace velinor::test_dbus {
 
 namespace {
 
-using shell::gtk::tray::GDBusNodeInfoPtr;
-using shell::gtk::tray::GErrorPtr;
+using shell::gtk::GDBusNodeInfoPtr;
+using shell::gtk::GErrorPtr;
 
 constexpr std::string_view kRegisterItemMethod = "RegisterStatusNotifierItem";
 constexpr std::string_view kRegisterHostMethod = "RegisterStatusNotifierHost";
@@ -22,12 +23,7 @@ constexpr const char* kItemRegisteredSignal = "StatusNotifierItemRegistered";
 constexpr const char* kItemUnregisteredSignal = "StatusNotifierItemUnregistered";
 constexpr const char* kDefaultItemPath = "/StatusNotifierItem";
 
-constexpr const char* kBusDaemonName = "org.freedesktop.DBus";
-constexpr const char* kBusDaemonPath = "/org/freedesktop/DBus";
-constexpr const char* kBusDaemonInterface = "org.freedesktop.DBus";
-constexpr const char* kRequestNameMethod = "RequestName";
-constexpr guint32 kRequestNameDoNotQueue = 4;
-constexpr guint32 kRequestNamePrimaryOwner = 1;
+using namespace shell::gtk::dbus;
 
 constexpr const char* kWatcherIntrospectionXml = R"xml(
 <node>
@@ -57,15 +53,14 @@ constexpr const char* kWatcherIntrospectionXml = R"xml(
 
 shell::Result<std::unique_ptr<StatusNotifierWatcher>> StatusNotifierWatcher::start(
     const std::string& bus_address, Options options) {
-    auto bus = connect_to_bus(bus_address);
-    if (!bus) return shell::fail(bus.error());
+    VELINOR_TRY_ASSIGN(auto bus, connect_to_bus(bus_address));
     std::unique_ptr<StatusNotifierWatcher> watcher(
-        new StatusNotifierWatcher(std::move(bus).value(), std::move(options)));
-    if (shell::Status served = watcher->serve(); !served) return shell::fail(served.error());
+        new StatusNotifierWatcher(std::move(bus), std::move(options)));
+    VELINOR_TRY(watcher->serve());
     return watcher;
 }
 
-StatusNotifierWatcher::StatusNotifierWatcher(shell::gtk::tray::GObjectPtr<GDBusConnection> bus,
+StatusNotifierWatcher::StatusNotifierWatcher(shell::gtk::GObjectPtr<GDBusConnection> bus,
                                              Options options)
     : bus_(std::move(bus)), options_(std::move(options)) {}
 
@@ -82,14 +77,14 @@ shell::Status StatusNotifierWatcher::serve() {
     GError* raw_error = nullptr;
     const GDBusNodeInfoPtr node(g_dbus_node_info_new_for_xml(kWatcherIntrospectionXml, &raw_error));
     GErrorPtr error(raw_error);
-    if (!node) return shell::fail(shell::gtk::tray::error_from("watcher interface", error.get()));
+    if (!node) return shell::fail(shell::gtk::to_error("watcher interface", error.get()));
     raw_error = nullptr;
     object_registration_ = g_dbus_connection_register_object(
         bus_.get(), kObjectPath, g_dbus_node_info_lookup_interface(node.get(), kInterface), &vtable,
         this, nullptr, &raw_error);
     error.reset(raw_error);
     if (object_registration_ == 0) {
-        return shell::fail(shell::gtk::tray::error_from("cannot export the watcher", error.get()));
+        return shell::fail(shell::gtk::to_error("cannot export the watcher", error.get()));
     }
 
     raw_error = nullptr;
@@ -98,7 +93,7 @@ shell::Status StatusNotifierWatcher::serve() {
         g_variant_new("(su)", kBusName, kRequestNameDoNotQueue), G_VARIANT_TYPE("(u)"),
         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw_error));
     error.reset(raw_error);
-    if (!reply) return shell::fail(shell::gtk::tray::error_from("watcher name", error.get()));
+    if (!reply) return shell::fail(shell::gtk::to_error("watcher name", error.get()));
     guint32 outcome = 0;
     g_variant_get(reply.get(), "(u)", &outcome);
     if (outcome != kRequestNamePrimaryOwner) {

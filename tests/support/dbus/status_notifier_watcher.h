@@ -15,7 +15,8 @@
 #include <vector>
 
 #include "shell/core/base/result.h"
-#include "shell/gtk/tray/glib_handles.h"
+#include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/tray/dbus_names.h"
 
 namespace velinor::test_dbus {
 
@@ -28,9 +29,9 @@ public:
         std::string failure_error = "org.freedesktop.DBus.Error.UnknownObject";
     };
 
-    static constexpr const char* kBusName = "org.kde.StatusNotifierWatcher";
-    static constexpr const char* kObjectPath = "/StatusNotifierWatcher";
-    static constexpr const char* kInterface = "org.kde.StatusNotifierWatcher";
+    static constexpr const char* kBusName = shell::gtk::dbus::kWatcherBusName;
+    static constexpr const char* kObjectPath = shell::gtk::dbus::kWatcherObjectPath;
+    static constexpr const char* kInterface = shell::gtk::dbus::kWatcherInterface;
 
     static shell::Result<std::unique_ptr<StatusNotifierWatcher>> start(
         const std::string& bus_address, Options options);
@@ -57,7 +58,7 @@ private:
         guint watch_id;
     };
 
-    StatusNotifierWatcher(shell::gtk::tray::GObjectPtr<GDBusConnection> bus, Options options);
+    StatusNotifierWatcher(shell::gtk::GObjectPtr<GDBusConnection> bus, Options options);
 
     shell::Status serve();
     static void on_method_call(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
@@ -71,7 +72,7 @@ private:
     void drop_item(std::string item);
     void emit(const char* signal, const std::string& item);
 
-    shell::gtk::tray::GObjectPtr<GDBusConnection> bus_;
+    shell::gtk::GObjectPtr<GDBusConnection> bus_;
     Options options_;
     guint object_registration_ = 0;
     std::vector<std::string> items_;

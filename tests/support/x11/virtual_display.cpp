@@ -32,12 +32,11 @@ shell::Result<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(Options opt
     if (options.window_manager) {
         auto environment = inherited_environment();
         environment["DISPLAY"] = display->name_;
-        auto manager = ChildProcess::start({"/usr/bin/openbox", "--sm-disable"}, environment);
-        if (!manager) return shell::fail(manager.error());
-        display->window_manager_ = std::make_unique<ChildProcess>(std::move(*manager));
-        auto inspector = XDesktop::open(display->name_);
-        if (!inspector) return shell::fail(inspector.error());
-        if (!wait_until([&] { return (*inspector)->window_manager_running(); }, kStartTimeout)) {
+        VELINOR_TRY_ASSIGN(auto manager,
+                           ChildProcess::start({"/usr/bin/openbox", "--sm-disable"}, environment));
+        display->window_manager_ = std::make_unique<ChildProcess>(std::move(manager));
+        VELINOR_TRY_ASSIGN(auto inspector, XDesktop::open(display->name_));
+        if (!wait_until([&] { return inspector->window_manager_running(); }, kStartTimeout)) {
             return shell::fail("the window manager did not start");
         }
     }

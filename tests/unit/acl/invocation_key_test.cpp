@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,15 @@ TEST(InvocationKey, MatchesOnlyTheWholeKey) {
     EXPECT_FALSE(key.matches("1123456789abcdef0123456789abcdef"));
     EXPECT_FALSE(key.matches("0123456789abcdef0123456789abcdee"));
     EXPECT_FALSE(key.matches("0123456789ABCDEF0123456789ABCDEF"));
+}
+
+TEST(InvocationKey, WritesDrawnBytesAsLowerCaseHexAndRefusesTooFew) {
+    const std::uint8_t bytes[16] = {0x00, 0x01, 0x7f, 0x80, 0xab, 0xcd, 0xef, 0xff,
+                                    0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x9a};
+    const auto key = InvocationKey::from_bytes(bytes);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->hex(), "00017f80abcdefff102030405060709a");
+    EXPECT_FALSE(InvocationKey::from_bytes(std::span(bytes).first(15)).has_value());
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 namespace {
 
-shell::Context built_context() {
-    auto context = generated::build_context(generated::embedded_file_table());
-    EXPECT_TRUE(context.has_value());
-    return std::move(*context);
+shell::ApplicationContext built() {
+    auto built = generated::build_context(generated::embedded_file_table());
+    EXPECT_TRUE(built.has_value());
+    return std::move(*built);
 }
+
+shell::Context built_context() { return built().context; }
 
 TEST(GeneratedContext, HoldsTheApplicationsIdentityAndPackage) {
     const auto context = built_context();
@@ -53,7 +55,8 @@ TEST(GeneratedContext, LeavesTheShellDefaultsExceptFrontendAndIcons) {
 }
 
 TEST(GeneratedContext, CarriesIconsFilesAndPermissions) {
-    const auto context = built_context();
+    const auto whole = built();
+    const auto& context = whole.context;
     EXPECT_FALSE(context.application_icon.has_value());
     EXPECT_FALSE(context.tray_icon.has_value());
     ASSERT_TRUE(context.default_window_icon.has_value());
@@ -61,15 +64,15 @@ TEST(GeneratedContext, CarriesIconsFilesAndPermissions) {
     EXPECT_EQ(context.default_window_icon->height, 32u);
     EXPECT_EQ(context.default_window_icon->rgba.size(), 4096u);
 
-    EXPECT_EQ(context.embedded_files.files.size(), 1u);
-    EXPECT_TRUE(context.embedded_files.files.contains("/index.html"));
-    EXPECT_TRUE(context.embedded_files.global_hashes.empty());
-    EXPECT_TRUE(context.embedded_files.html_hashes.empty());
+    EXPECT_EQ(whole.web.embedded_files.files.size(), 1u);
+    EXPECT_TRUE(whole.web.embedded_files.files.contains("/index.html"));
+    EXPECT_TRUE(whole.web.embedded_files.global_hashes.empty());
+    EXPECT_TRUE(whole.web.embedded_files.html_hashes.empty());
 
     EXPECT_FALSE(context.global_page_scripts.has_value());
     EXPECT_EQ(context.pattern, shell::PagePattern::Plain);
 
-    const auto& authority = context.permission_authority;
+    const auto& authority = whole.web.permission_authority;
     EXPECT_FALSE(authority.catalogue.empty());
     EXPECT_TRUE(authority.grants.allowed.empty());
     EXPECT_TRUE(authority.grants.denied.empty());

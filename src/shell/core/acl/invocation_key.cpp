@@ -13,6 +13,17 @@ Result<InvocationKey> InvocationKey::from_hex(std::string_view hex) {
     return InvocationKey(std::string(hex));
 }
 
+Result<InvocationKey> InvocationKey::from_bytes(std::span<const std::uint8_t> bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 0x0f];
+    }
+    return from_hex(hex);
+}
+
 bool InvocationKey::matches(std::string_view offered) const {
     // Walk the whole key whatever is offered, so timing tells at most the length.
     unsigned difference = offered.size() == hex_.size() ? 0U : 1U;

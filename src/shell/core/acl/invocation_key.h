@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +21,8 @@ public:
     static constexpr std::size_t kMinHexDigits = 32;
 
     static Result<InvocationKey> from_hex(std::string_view hex);
+    // The text form of bytes drawn from the system's secure generator.
+    static Result<InvocationKey> from_bytes(std::span<const std::uint8_t> bytes);
 
     // In time independent of where the texts differ.
     bool matches(std::string_view offered) const;

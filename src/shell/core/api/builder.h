@@ -1,5 +1,5 @@
-// The application builder and build-and-run. Exactly one backend is
-// linked, and it defines Builder::run.
+// The application builder and build-and-run. Build-and-run starts the
+// platform of the one backend that is linked.
 #pragma once
 
 #include "shell/core/api/app.h"
@@ -19,8 +19,8 @@ public:
 
     // Builds the application and runs its event loop on the calling thread.
     // On success the process ends inside; an error comes back only when the
-    // application cannot be built.
-    Status run(Context context) &&;
+    // application cannot be built. A failing setup hook is fatal.
+    Status run(ApplicationContext context) &&;
 
 private:
     Builder() = default;

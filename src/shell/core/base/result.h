@@ -92,3 +92,21 @@ template <class T>
 void ignore_error(Result<T>&&) {}
 
 }  // namespace shell
+
+// Propagation, for functions that return a Result of any type:
+//   VELINOR_TRY(expr);                   returns expr's error when it failed;
+//   VELINOR_TRY_ASSIGN(auto name, expr);  otherwise declares or assigns its value.
+#define VELINOR_TRY(expr)                                            \
+    do {                                                             \
+        if (auto velinor_try_status_ = (expr); !velinor_try_status_) \
+            return ::shell::fail(velinor_try_status_.error());       \
+    } while (false)
+
+#define VELINOR_TRY_ASSIGN(target, expr) \
+    VELINOR_TRY_ASSIGN_WITH(VELINOR_TRY_JOIN(velinor_try_result_, __LINE__), target, expr)
+#define VELINOR_TRY_JOIN(a, b) VELINOR_TRY_JOIN_AGAIN(a, b)
+#define VELINOR_TRY_JOIN_AGAIN(a, b) a##b
+#define VELINOR_TRY_ASSIGN_WITH(result, target, expr)  \
+    auto result = (expr);                              \
+    if (!result) return ::shell::fail(result.error()); \
+    target = std::move(result).value()

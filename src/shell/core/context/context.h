@@ -1,7 +1,9 @@
 // The application context: identity, configuration, icons, permission
 // authority and embedded files. Built once at start-up (from generated
 // code), then moved into the shell, which owns it until the process ends.
-// Nothing in it changes after it is built.
+// Nothing in it changes after it is built. It comes in two parts: the record
+// the program reads through the application handle, and what the shell
+// consumes when it starts its web views.
 #pragma once
 
 #include <cstdint>
@@ -82,16 +84,28 @@ struct PackageInfo {
     std::string package_name;
 };
 
+// Members the shell never acts on (the application section, the build and
+// bundle sections, plugins, the application and tray icons, global page
+// scripts, the pattern) are carried because the configuration defines them.
 struct Context {
     ApplicationConfig config;
     PackageInfo package_info;
     std::optional<std::vector<std::uint8_t>> application_icon;
     std::optional<ImageView> default_window_icon;
     std::optional<ImageView> tray_icon;
-    PermissionAuthority permission_authority;
-    EmbeddedFileTable embedded_files;
     std::optional<std::vector<std::string>> global_page_scripts;
     PagePattern pattern = PagePattern::Plain;
+};
+
+// The gate's tables and the local origin's files, handed over once.
+struct WebStartup {
+    PermissionAuthority permission_authority;
+    EmbeddedFileTable embedded_files;
+};
+
+struct ApplicationContext {
+    Context context;
+    WebStartup web;
 };
 
 }  // namespace shell

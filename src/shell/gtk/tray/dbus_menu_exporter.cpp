@@ -4,11 +4,11 @@
 
 #include "shell/core/tray/menu_label.h"
 
-namespace shell::gtk::tray {
+namespace shell::gtk {
 
 DbusMenuExporter::DbusMenuExporter(const char* object_path, std::span<const MenuItemSettings> items,
-                                   std::function<void(const std::string&)> on_item)
-    : on_item_(std::move(on_item)), root_(dbusmenu_menuitem_new()) {
+                                   MenuEventSink& sink)
+    : sink_(sink), root_(dbusmenu_menuitem_new()) {
     dbusmenu_menuitem_property_set(root_.get(), DBUSMENU_MENUITEM_PROP_CHILD_DISPLAY,
                                    DBUSMENU_MENUITEM_CHILD_DISPLAY_SUBMENU);
     entries_.reserve(items.size());
@@ -41,10 +41,10 @@ void DbusMenuExporter::on_item_activated(DbusmenuMenuitem* item, guint, gpointer
 void DbusMenuExporter::item_activated(DbusmenuMenuitem* item) {
     for (const Entry& entry : entries_) {
         if (entry.item.get() == item) {
-            on_item_(entry.id);
+            sink_.menu_item_chosen(entry.id);
             return;
         }
     }
 }
 
-}  // namespace shell::gtk::tray
+}  // namespace shell::gtk

@@ -1,6 +1,6 @@
 // Exports a tray item's menu on the session bus with libdbusmenu-glib: one
 // root holding exactly the given items, in order, with their texts and enabled
-// flags. A host choosing an item, by Event or by EventGroup, calls on_item with
+// flags. A host choosing an item, by Event or by EventGroup, hands the sink
 // the item's identifier on the main loop. The library exports on the process's
 // session bus connection once the main loop runs. Main thread only.
 #pragma once
@@ -8,20 +8,19 @@
 #include <libdbusmenu-glib/menuitem.h>
 #include <libdbusmenu-glib/server.h>
 
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "shell/core/api/menu.h"
-#include "shell/gtk/tray/glib_handles.h"
+#include "shell/core/app/platform.h"
+#include "shell/gtk/glib_ptr.h"
 
-namespace shell::gtk::tray {
+namespace shell::gtk {
 
 class DbusMenuExporter {
 public:
     DbusMenuExporter(const char* object_path, std::span<const MenuItemSettings> items,
-                     std::function<void(const std::string&)> on_item);
+                     MenuEventSink& sink);
     ~DbusMenuExporter();
 
     DbusMenuExporter(const DbusMenuExporter&) = delete;
@@ -36,10 +35,10 @@ private:
     static void on_item_activated(DbusmenuMenuitem* item, guint timestamp, gpointer self);
     void item_activated(DbusmenuMenuitem* item);
 
-    std::function<void(const std::string&)> on_item_;
+    MenuEventSink& sink_;
     GObjectPtr<DbusmenuMenuitem> root_;
     std::vector<Entry> entries_;
     GObjectPtr<DbusmenuServer> server_;
 };
 
-}  // namespace shell::gtk::tray
+}  // namespace shell::gtk

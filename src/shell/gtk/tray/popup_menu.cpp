@@ -2,11 +2,10 @@
 
 #include <utility>
 
-namespace shell::gtk::tray {
+namespace shell::gtk {
 
-PopupMenu::PopupMenu(std::vector<MenuItemSettings> items,
-                     std::function<void(const std::string&)> on_item)
-    : items_(std::move(items)), on_item_(std::move(on_item)) {}
+PopupMenu::PopupMenu(std::vector<MenuItemSettings> items, MenuEventSink& sink)
+    : items_(std::move(items)), sink_(sink) {}
 
 PopupMenu::~PopupMenu() {
     for (GtkWidget* widget : item_widgets_) {
@@ -58,10 +57,10 @@ void PopupMenu::on_item_activate(GtkMenuItem* item, gpointer self) {
 void PopupMenu::item_activated(GtkMenuItem* item) {
     for (std::size_t i = 0; i < item_widgets_.size(); ++i) {
         if (item_widgets_[i] == GTK_WIDGET(item)) {
-            on_item_(items_[i].id);
+            sink_.menu_item_chosen(items_[i].id);
             return;
         }
     }
 }
 
-}  // namespace shell::gtk::tray
+}  // namespace shell::gtk

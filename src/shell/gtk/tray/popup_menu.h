@@ -1,23 +1,22 @@
 // The tray item's menu as a GTK popup, for hosts that ask the item to show its
 // own menu. Built on first use from the given items, in order; choosing an item
-// calls on_item with its identifier. Without a display nothing is shown. Main
+// hands the sink its identifier. Without a display nothing is shown. Main
 // thread only.
 #pragma once
 
 #include <gtk/gtk.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "shell/core/api/menu.h"
+#include "shell/core/app/platform.h"
 
-namespace shell::gtk::tray {
+namespace shell::gtk {
 
 class PopupMenu {
 public:
-    PopupMenu(std::vector<MenuItemSettings> items, std::function<void(const std::string&)> on_item);
+    PopupMenu(std::vector<MenuItemSettings> items, MenuEventSink& sink);
     ~PopupMenu();
 
     PopupMenu(const PopupMenu&) = delete;
@@ -42,9 +41,9 @@ private:
     };
 
     std::vector<MenuItemSettings> items_;
-    std::function<void(const std::string&)> on_item_;
+    MenuEventSink& sink_;
     std::unique_ptr<GtkWidget, MenuDestroy> menu_;
     std::vector<GtkWidget*> item_widgets_;  // parallel to items_, owned by menu_
 };
 
-}  // namespace shell::gtk::tray
+}  // namespace shell::gtk

@@ -9,6 +9,7 @@
 #include "shell/core/tray/host_activation.h"
 #include "shell/core/tray/icon_pixmap.h"
 #include "shell/gtk/tray/dbus_menu_exporter.h"
+#include "shell/gtk/tray/dbus_names.h"
 #include "shell/gtk/tray/popup_menu.h"
 #include "shell/gtk/tray/watcher_registration.h"
 
@@ -16,10 +17,7 @@ namespace shell::gtk {
 
 namespace {
 
-constexpr const char* kItemBusNamePrefix = "org.kde.StatusNotifierItem-";
-constexpr const char* kItemObjectPath = "/StatusNotifierItem";
-constexpr const char* kItemInterface = "org.kde.StatusNotifierItem";
-constexpr const char* kMenuObjectPath = "/MenuBar";
+using namespace dbus;
 
 constexpr std::string_view kActivateMethod = "Activate";
 constexpr std::string_view kSecondaryActivateMethod = "SecondaryActivate";
@@ -42,14 +40,6 @@ constexpr std::string_view kEmptyNameProperties[] = {"IconThemePath", "IconName"
 
 constexpr const char* kCategoryApplicationStatus = "ApplicationStatus";
 constexpr const char* kStatusActive = "Active";
-
-constexpr const char* kBusDaemonName = "org.freedesktop.DBus";
-constexpr const char* kBusDaemonPath = "/org/freedesktop/DBus";
-constexpr const char* kBusDaemonInterface = "org.freedesktop.DBus";
-constexpr const char* kRequestNameMethod = "RequestName";
-constexpr const char* kReleaseNameMethod = "ReleaseName";
-constexpr guint32 kRequestNameDoNotQueue = 4;
-constexpr guint32 kRequestNamePrimaryOwner = 1;
 
 constexpr const char* kItemIntrospectionXml = R"xml(
 <node>
@@ -116,15 +106,6 @@ std::optional<shell::tray::ArgbPixmap> icon_pixmap(const std::optional<Image>& i
     return std::move(pixmap).value();
 }
 
-std::vector<MenuItemSettings> menu_items(const TrayIconSettings& settings) {
-    std::vector<MenuItemSettings> items;
-    if (!settings.menu) return items;
-    for (const std::shared_ptr<MenuItem>& item : settings.menu->items()) {
-        items.push_back(item->settings());
-    }
-    return items;
-}
-
 std::optional<shell::tray::HostActivation> activation_of(std::string_view method) {
     if (method == kActivateMethod) return shell::tray::HostActivation::Primary;
     if (method == kSecondaryActivateMethod) return shell::tray::HostActivation::Secondary;
@@ -140,35 +121,36 @@ std::string next_item_bus_name() {
 }  // namespace
 
 Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
-    GDBusConnection* bus, std::string id, const TrayIconSettings& settings,
-    TrayItemCallbacks callbacks) {
+    GDBusConnection* bus, const NativeTrayIconSettings& settings, TrayIconEventSink& icon_sink,
+    MenuEventSink& menu_sink) {
     GError* raw_error = nullptr;
-    const tray::GObjectPtr<GDBusConnection> session_bus(
+    const GObjectPtr<GDBusConnection> session_bus(
         g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error));
-    const tray::GErrorPtr error(raw_error);
-    if (!session_bus) return fail(tray::error_from("cannot reach the session bus", error.get()));
+    const GErrorPtr error(raw_error);
+    if (!session_bus) return fail(to_error("cannot reach the session bus", error.get()));
     if (session_bus.get() != bus) {
         return fail("the tray item must be exported on the session bus connection");
     }
 
     std::unique_ptr<StatusNotifierItem> item(
-        new StatusNotifierItem(bus, std::move(id), settings, std::move(callbacks)));
-    if (Status exported = item->export_object(); !exported) return fail(exported.error());
-    if (Status owned = item->own_bus_name(); !owned) return fail(owned.error());
-    item->start_menus_and_registration(menu_items(settings));
+        new StatusNotifierItem(bus, settings, icon_sink, menu_sink));
+    VELINOR_TRY(item->export_object());
+    VELINOR_TRY(item->own_bus_name());
+    item->start_menus_and_registration(settings.menu_items);
     return item;
 }
 
-StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, std::string id,
-                                       const TrayIconSettings& settings,
-                                       TrayItemCallbacks callbacks)
+StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, const NativeTrayIconSettings& settings,
+                                       TrayIconEventSink& icon_sink, MenuEventSink& menu_sink)
     : owner_thread_(std::this_thread::get_id()),
-      bus_(tray::retain(bus)),
-      id_(std::move(id)),
+      bus_(retain(bus)),
+      id_(settings.id),
+      application_id_(settings.application_id),
       title_(settings.tooltip.value_or("")),
       menu_on_left_click_(settings.menu_on_left_click),
-      callbacks_(std::move(callbacks)),
-      icon_pixmaps_(tray::sink(new_pixmap_array(icon_pixmap(settings.icon)))),
+      icon_sink_(icon_sink),
+      menu_sink_(menu_sink),
+      icon_pixmaps_(sink(new_pixmap_array(icon_pixmap(settings.icon)))),
       bus_name_(next_item_bus_name()) {}
 
 StatusNotifierItem::~StatusNotifierItem() {
@@ -191,18 +173,17 @@ StatusNotifierItem::~StatusNotifierItem() {
 Status StatusNotifierItem::export_object() {
     static const GDBusInterfaceVTable vtable = {&on_method_call, &on_get_property, nullptr, {}};
     GError* raw_error = nullptr;
-    const tray::GDBusNodeInfoPtr node(
-        g_dbus_node_info_new_for_xml(kItemIntrospectionXml, &raw_error));
-    tray::GErrorPtr error(raw_error);
-    if (!node) return fail(tray::error_from("cannot describe the tray item", error.get()));
+    const GDBusNodeInfoPtr node(g_dbus_node_info_new_for_xml(kItemIntrospectionXml, &raw_error));
+    GErrorPtr error(raw_error);
+    if (!node) return fail(to_error("cannot describe the tray item", error.get()));
     raw_error = nullptr;
     object_registration_ = g_dbus_connection_register_object(
         bus_.get(), kItemObjectPath, g_dbus_node_info_lookup_interface(node.get(), kItemInterface),
         &vtable, this, nullptr, &raw_error);
     error.reset(raw_error);
     if (object_registration_ == 0) {
-        return fail(tray::error_from(
-            std::string("cannot export the tray item at ") + kItemObjectPath, error.get()));
+        return fail(to_error(std::string("cannot export the tray item at ") + kItemObjectPath,
+                             error.get()));
     }
     return ok();
 }
@@ -211,12 +192,12 @@ Status StatusNotifierItem::export_object() {
 // round trip to the bus daemon made while the item is created.
 Status StatusNotifierItem::own_bus_name() {
     GError* raw_error = nullptr;
-    const tray::GVariantPtr reply(g_dbus_connection_call_sync(
+    const GVariantPtr reply(g_dbus_connection_call_sync(
         bus_.get(), kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, kRequestNameMethod,
         g_variant_new("(su)", bus_name_.c_str(), kRequestNameDoNotQueue), G_VARIANT_TYPE("(u)"),
         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw_error));
-    const tray::GErrorPtr error(raw_error);
-    if (!reply) return fail(tray::error_from("cannot own the bus name " + bus_name_, error.get()));
+    const GErrorPtr error(raw_error);
+    if (!reply) return fail(to_error("cannot own the bus name " + bus_name_, error.get()));
     guint32 outcome = 0;
     g_variant_get(reply.get(), "(u)", &outcome);
     if (outcome != kRequestNamePrimaryOwner) {
@@ -227,10 +208,9 @@ Status StatusNotifierItem::own_bus_name() {
 }
 
 void StatusNotifierItem::start_menus_and_registration(const std::vector<MenuItemSettings>& items) {
-    auto on_item = [this](const std::string& item_id) { menu_item_chosen(item_id); };
-    dbus_menu_ = std::make_unique<tray::DbusMenuExporter>(kMenuObjectPath, items, on_item);
-    popup_menu_ = std::make_unique<tray::PopupMenu>(items, on_item);
-    watcher_registration_ = std::make_unique<tray::WatcherRegistration>(bus_.get(), bus_name_);
+    dbus_menu_ = std::make_unique<DbusMenuExporter>(kMenuObjectPath, items, menu_sink_);
+    popup_menu_ = std::make_unique<PopupMenu>(items, menu_sink_);
+    watcher_registration_ = std::make_unique<WatcherRegistration>(bus_.get(), bus_name_);
 }
 
 void StatusNotifierItem::on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -273,17 +253,14 @@ void StatusNotifierItem::handle_method_call(const gchar* method, GVariant* param
     const shell::tray::ActivationResponse response = shell::tray::respond_to_activation(
         *activation, id_, PhysicalPosition{x, y}, menu_on_left_click_);
     if (response.opens_menu) popup_menu_->pop_up_at_pointer();
-    if (!callbacks_.on_icon_event) return;
-    for (const TrayIconEvent& event : response.events) {
-        callbacks_.on_icon_event(event);
-    }
+    for (const TrayIconEvent& event : response.events) icon_sink_.tray_icon_event(event);
 }
 
 GVariant* StatusNotifierItem::property_value(const gchar* property) const {
     assert_owner_thread();
     const std::string_view name(property);
     if (name == kCategoryProperty) return g_variant_new_string(kCategoryApplicationStatus);
-    if (name == kIdProperty) return g_variant_new_string(id_.c_str());
+    if (name == kIdProperty) return g_variant_new_string(application_id_.c_str());
     if (name == kTitleProperty) return g_variant_new_string(title_.c_str());
     if (name == kStatusProperty) return g_variant_new_string(kStatusActive);
     if (name == kWindowIdProperty) return g_variant_new_int32(0);
@@ -301,11 +278,6 @@ GVariant* StatusNotifierItem::property_value(const gchar* property) const {
         if (name == empty_name) return g_variant_new_string("");
     }
     return nullptr;
-}
-
-void StatusNotifierItem::menu_item_chosen(const std::string& item_id) {
-    assert_owner_thread();
-    if (callbacks_.on_menu_item) callbacks_.on_menu_item(item_id);
 }
 
 void StatusNotifierItem::assert_owner_thread() const {

@@ -6,60 +6,51 @@
 //
 // Host requests become click events (Activate is a left click, SecondaryActivate
 // a middle one, ContextMenu a right one that opens the menu) and chosen menu
-// items become their identifiers; both reach the callbacks on the main loop.
-// Create, use and destroy on the main thread. A callback must not destroy the
+// items become their identifiers; both reach the sinks on the main loop.
+// Create, use and destroy on the main thread. A sink must not destroy the
 // item; request the exit through the event loop instead.
 #pragma once
 
 #include <gio/gio.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "shell/core/api/menu.h"
-#include "shell/core/api/tray_icon.h"
+#include "shell/core/app/platform.h"
 #include "shell/core/base/result.h"
-#include "shell/gtk/tray/glib_handles.h"
+#include "shell/gtk/glib_ptr.h"
 
 namespace shell::gtk {
 
-namespace tray {
 class DbusMenuExporter;
 class PopupMenu;
 class WatcherRegistration;
-}  // namespace tray
 
-struct TrayItemCallbacks {
-    std::function<void(const TrayIconEvent&)> on_icon_event;
-    std::function<void(const std::string& item_id)> on_menu_item;
-};
-
-class StatusNotifierItem {
+class StatusNotifierItem final : public NativeTrayIcon {
 public:
     // bus must be the process's session bus connection (g_bus_get_sync), the
-    // one the menu library exports on. id becomes the item's Id and the id of
-    // its events. An icon image that cannot be converted leaves the item
-    // without one. Fails when the item cannot be exported or its name owned.
-    static Result<std::unique_ptr<StatusNotifierItem>> create(GDBusConnection* bus, std::string id,
-                                                              const TrayIconSettings& settings,
-                                                              TrayItemCallbacks callbacks);
+    // one the menu library exports on. The settings' application id becomes
+    // the item's Id, their id the id of its events. An icon image that cannot
+    // be converted leaves the item without one. Fails when the item cannot be
+    // exported or its name owned. Both sinks must outlive the item.
+    static Result<std::unique_ptr<StatusNotifierItem>> create(
+        GDBusConnection* bus, const NativeTrayIconSettings& settings, TrayIconEventSink& icon_sink,
+        MenuEventSink& menu_sink);
     // Unexports the item and its menu, releases the name and flushes the
     // connection: once this returns the item is gone from the bus.
-    ~StatusNotifierItem();
+    ~StatusNotifierItem() override;
 
     StatusNotifierItem(const StatusNotifierItem&) = delete;
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
-    const std::string& id() const { return id_; }
     const std::string& bus_name() const { return bus_name_; }
 
 private:
-    StatusNotifierItem(GDBusConnection* bus, std::string id, const TrayIconSettings& settings,
-                       TrayItemCallbacks callbacks);
+    StatusNotifierItem(GDBusConnection* bus, const NativeTrayIconSettings& settings,
+                       TrayIconEventSink& icon_sink, MenuEventSink& menu_sink);
 
     Status export_object();
     Status own_bus_name();
@@ -73,22 +64,23 @@ private:
     void handle_method_call(const gchar* method, GVariant* parameters,
                             GDBusMethodInvocation* invocation);
     GVariant* property_value(const gchar* property) const;
-    void menu_item_chosen(const std::string& item_id);
     void assert_owner_thread() const;
 
     const std::thread::id owner_thread_;
-    tray::GObjectPtr<GDBusConnection> bus_;
+    GObjectPtr<GDBusConnection> bus_;
     std::string id_;
+    std::string application_id_;
     std::string title_;
     bool menu_on_left_click_;
-    TrayItemCallbacks callbacks_;
-    tray::GVariantPtr icon_pixmaps_;
+    TrayIconEventSink& icon_sink_;
+    MenuEventSink& menu_sink_;
+    GVariantPtr icon_pixmaps_;
     std::string bus_name_;
     guint object_registration_ = 0;
     bool owns_bus_name_ = false;
-    std::unique_ptr<tray::DbusMenuExporter> dbus_menu_;
-    std::unique_ptr<tray::PopupMenu> popup_menu_;
-    std::unique_ptr<tray::WatcherRegistration> watcher_registration_;
+    std::unique_ptr<DbusMenuExporter> dbus_menu_;
+    std::unique_ptr<PopupMenu> popup_menu_;
+    std::unique_ptr<WatcherRegistration> watcher_registration_;
 };
 
 }  // namespace shell::gtk

@@ -2,14 +2,13 @@
 
 #include <utility>
 
-namespace shell::gtk::tray {
+#include "shell/gtk/tray/dbus_names.h"
+
+namespace shell::gtk {
 
 namespace {
 
-constexpr const char* kWatcherBusName = "org.kde.StatusNotifierWatcher";
-constexpr const char* kWatcherObjectPath = "/StatusNotifierWatcher";
-constexpr const char* kWatcherInterface = "org.kde.StatusNotifierWatcher";
-constexpr const char* kRegisterItemMethod = "RegisterStatusNotifierItem";
+using namespace dbus;
 
 // Long enough for a watcher that took its name to export its object.
 constexpr guint kRetryDelayMs = 500;
@@ -97,4 +96,4 @@ void WatcherRegistration::stop_pending() {
     }
 }
 
-}  // namespace shell::gtk::tray
+}  // namespace shell::gtk

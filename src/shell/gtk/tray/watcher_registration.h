@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "shell/gtk/tray/glib_handles.h"
+#include "shell/gtk/glib_ptr.h"
 
-namespace shell::gtk::tray {
+namespace shell::gtk {
 
 class WatcherRegistration {
 public:
@@ -40,4 +40,4 @@ private:
     GObjectPtr<GCancellable> pending_call_;
 };
 
-}  // namespace shell::gtk::tray
+}  // namespace shell::gtk

@@ -2,6 +2,11 @@
 // scripts run. It gives the page one internal object through which it can
 // send calls to the native side; the invocation key stays inside the
 // script's closure. No global interface object, no frozen prototypes.
+//
+// How a message reaches the native side is the backend's: its transport is
+// the body of a function that returns `send(message)`, a function giving a
+// promise of the reply text, or null where the channel is missing (then the
+// page gets no object).
 #pragma once
 
 #include <string>
@@ -9,13 +14,11 @@
 
 #include "shell/core/acl/invocation_key.h"
 
-namespace shell::gtk {
+namespace shell {
 
-// Name of the WebKit script message handler the calls travel through.
-inline constexpr std::string_view kBridgeHandlerName = "velinorBridge";
 // The page-visible internal object: invoke(command, args, headers) -> Promise.
 inline constexpr std::string_view kBridgeObjectName = "__VELINOR_INTERNALS__";
 
-std::string bridge_script(const InvocationKey& key);
+std::string bridge_script(const InvocationKey& key, std::string_view transport);
 
-}  // namespace shell::gtk
+}  // namespace shell

@@ -1,6 +1,6 @@
-#include "shell/gtk/bridge_script.h"
+#include "shell/core/web/bridge_script.h"
 
-namespace shell::gtk {
+namespace shell {
 
 namespace {
 
@@ -8,10 +8,11 @@ namespace {
 // the shell dropped: that call never settles.
 constexpr std::string_view kTemplate = R"JS((function () {
   "use strict";
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers["@HANDLER@"];
-  if (!channel || window["@OBJECT@"]) return;
-  var post = channel.postMessage.bind(channel);
+  if (window["@OBJECT@"]) return;
+  var post = (function () {
+@TRANSPORT@
+  })();
+  if (!post) return;
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var next = 1;
@@ -47,13 +48,14 @@ void replace_all(std::string& text, std::string_view placeholder, std::string_vi
 
 }  // namespace
 
-std::string bridge_script(const InvocationKey& key) {
+std::string bridge_script(const InvocationKey& key, std::string_view transport) {
     std::string script(kTemplate);
-    replace_all(script, "@HANDLER@", kBridgeHandlerName);
     replace_all(script, "@OBJECT@", kBridgeObjectName);
     // Hex digits only, so the key needs no escaping inside the literal.
     replace_all(script, "@KEY@", key.hex());
+    // Last, so that nothing in the backend's text is taken for a placeholder.
+    script.replace(script.find("@TRANSPORT@"), std::string_view("@TRANSPORT@").size(), transport);
     return script;
 }
 
-}  // namespace shell::gtk
+}  // namespace shell

@@ -1,0 +1,22 @@
+#include <cstdlib>
+#include <utility>
+
+#include "shell/core/api/builder.h"
+#include "shell/core/app/core_app.h"
+#include "shell/core/base/fatal.h"
+
+namespace shell {
+
+Status Builder::run(ApplicationContext context) && {
+    std::string identifier = context.context.config.identity.identifier;
+    VELINOR_TRY_ASSIGN(auto platform, create_platform(PlatformStartup{std::move(identifier),
+                                                                      std::move(context.web)}));
+    CoreApp app(std::move(context.context), std::move(platform));
+
+    if (auto setup = setup_hook_(app); !setup) {
+        fatal("Failed to setup app", "error encountered during setup hook: " + setup.error().text);
+    }
+    std::exit(app.run());
+}
+
+}  // namespace shell

@@ -1,0 +1,99 @@
+#include "shell/core/app/core_app.h"
+
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "shell/core/api/menu_model.h"
+
+namespace shell {
+
+CoreApp::CoreApp(Context context, std::unique_ptr<Platform> platform)
+    : context_(std::move(context)), platform_(std::move(platform)) {}
+
+Result<std::shared_ptr<Window>> CoreApp::create_window(WindowSettings settings) {
+    if (windows_.contains(settings.label)) {
+        return fail("a window labelled \"" + settings.label + "\" already exists");
+    }
+    auto window = std::make_shared<CoreWindow>(
+        settings.label, [this](const std::string& gone) { windows_.erase(gone); });
+    VELINOR_TRY_ASSIGN(auto native,
+                       platform_->create_window(settings, context_.default_window_icon, *window));
+    window->attach(std::move(native));
+    windows_.emplace(settings.label, window);
+    return std::shared_ptr<Window>(window);
+}
+
+std::shared_ptr<Window> CoreApp::find_window(std::string_view label) {
+    auto found = windows_.find(label);
+    if (found == windows_.end()) return nullptr;
+    return found->second;
+}
+
+Result<std::shared_ptr<MenuItem>> CoreApp::create_menu_item(MenuItemSettings settings) {
+    if (settings.id.empty()) return fail("a menu item needs an identifier");
+    return std::shared_ptr<MenuItem>(std::make_shared<StaticMenuItem>(std::move(settings)));
+}
+
+Result<std::shared_ptr<Menu>> CoreApp::create_menu(std::vector<std::shared_ptr<MenuItem>> items) {
+    std::set<std::string, std::less<>> ids;
+    for (const auto& item : items) {
+        if (!item) return fail("a menu cannot hold an empty item");
+        if (!ids.insert(item->settings().id).second) {
+            return fail("the menu already holds an item \"" + item->settings().id + "\"");
+        }
+    }
+    return std::shared_ptr<Menu>(std::make_shared<StaticMenu>(std::move(items)));
+}
+
+Result<std::shared_ptr<TrayIcon>> CoreApp::create_tray_icon(TrayIconSettings settings) {
+    NativeTrayIconSettings native_settings;
+    native_settings.id =
+        settings.id.value_or("tray-icon-" + std::to_string(tray_icons_created_ + 1));
+    native_settings.application_id = context_.config.identity.identifier;
+    native_settings.icon = std::move(settings.icon);
+    native_settings.tooltip = std::move(settings.tooltip);
+    if (settings.menu) {
+        for (const auto& item : settings.menu->items()) {
+            native_settings.menu_items.push_back(item->settings());
+        }
+    }
+    native_settings.menu_on_left_click = settings.menu_on_left_click;
+
+    auto icon =
+        std::make_shared<CoreTrayIcon>(*this, native_settings.id, settings.on_tray_icon_event);
+    VELINOR_TRY_ASSIGN(auto native, platform_->create_tray_icon(native_settings, *icon, *this));
+    icon->attach(std::move(native));
+    ++tray_icons_created_;
+    tray_icons_.push_back(icon);
+    if (settings.on_menu_event != nullptr) menu_handlers_.push_back(settings.on_menu_event);
+    return std::shared_ptr<TrayIcon>(icon);
+}
+
+void CoreApp::request_exit(int code) {
+    if (exit_code_) return;
+    exit_code_ = code;
+    if (platform_->quit_loop()) return;
+    clean_up_for_exit();
+    std::exit(code);
+}
+
+void CoreApp::menu_item_chosen(std::string_view item_id) {
+    const MenuEvent event{std::string(item_id)};
+    const auto handlers = menu_handlers_;
+    for (auto handler : handlers) handler(*this, event);
+}
+
+int CoreApp::run() {
+    platform_->run_loop();
+    clean_up_for_exit();
+    return exit_code_.value_or(0);
+}
+
+void CoreApp::clean_up_for_exit() {
+    tray_icons_.clear();
+    for (auto& [label, window] : windows_) window->close_for_exit();
+    platform_->flush();
+}
+
+}  // namespace shell

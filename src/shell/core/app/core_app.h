@@ -1,0 +1,58 @@
+// The application handle for every platform: the window registry by label,
+// menus and their validation, tray icons and their ids, dispatch of menu
+// events to the program's handlers, exit requests and the exit clean-up. The
+// platform does the native work. Main thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/core/api/app.h"
+#include "shell/core/app/core_tray_icon.h"
+#include "shell/core/app/core_window.h"
+#include "shell/core/app/platform.h"
+
+namespace shell {
+
+class CoreApp final : public App, public MenuEventSink {
+public:
+    CoreApp(Context context, std::unique_ptr<Platform> platform);
+    CoreApp(const CoreApp&) = delete;
+    CoreApp& operator=(const CoreApp&) = delete;
+
+    const Context& context() const override { return context_; }
+    Result<std::shared_ptr<Window>> create_window(WindowSettings settings) override;
+    std::shared_ptr<Window> find_window(std::string_view label) override;
+    Result<std::shared_ptr<MenuItem>> create_menu_item(MenuItemSettings settings) override;
+    Result<std::shared_ptr<Menu>> create_menu(
+        std::vector<std::shared_ptr<MenuItem>> items) override;
+    Result<std::shared_ptr<TrayIcon>> create_tray_icon(TrayIconSettings settings) override;
+    // When the loop no longer takes the request, the clean-up runs at once
+    // and the process ends with the code.
+    void request_exit(int code) override;
+
+    void menu_item_chosen(std::string_view item_id) override;
+
+    // Runs the event loop until an exit request, then the exit clean-up;
+    // gives the requested exit code.
+    int run();
+
+private:
+    // Tray icons first, so the notification area empties before any window
+    // goes; then every window hidden.
+    void clean_up_for_exit();
+
+    Context context_;
+    std::unique_ptr<Platform> platform_;
+    std::map<std::string, std::shared_ptr<CoreWindow>, std::less<>> windows_;
+    std::vector<std::shared_ptr<CoreTrayIcon>> tray_icons_;
+    std::vector<MenuEventHandler> menu_handlers_;
+    unsigned tray_icons_created_ = 0;
+    std::optional<int> exit_code_;
+};
+
+}  // namespace shell

@@ -1,0 +1,48 @@
+// A window as the program sees it: its label, its handlers, and the native
+// window that does the work. Owned by the application core's registry.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/core/app/platform.h"
+
+namespace shell {
+
+class CoreWindow final : public Window, public NativeWindowSink {
+public:
+    using GoneCallback = std::function<void(const std::string& label)>;
+
+    CoreWindow(std::string label, GoneCallback on_gone);
+    CoreWindow(const CoreWindow&) = delete;
+    CoreWindow& operator=(const CoreWindow&) = delete;
+
+    void attach(std::unique_ptr<NativeWindow> native) { native_ = std::move(native); }
+
+    const std::string& label() const override { return label_; }
+    Status show() override;
+    Status unminimize() override;
+    Status set_focus() override;
+    Status hide() override;
+    void on_window_event(WindowEventHandler handler) override;
+
+    void window_event(WindowEvent& event) override;
+    void window_destroyed() override;
+
+    // Exit clean-up: hides the window and lets go of the handlers, which may
+    // hold handles to this window.
+    void close_for_exit();
+
+private:
+    NativeWindow* live_native() const;
+
+    std::string label_;
+    GoneCallback on_gone_;
+    std::unique_ptr<NativeWindow> native_;
+    bool destroyed_ = false;
+    std::vector<WindowEventHandler> handlers_;
+};
+
+}  // namespace shell

@@ -1,0 +1,108 @@
+// The seam between the application core and a backend. The core implements
+// the program's API once (registry of windows, menus, tray icons, event
+// dispatch, exit); a backend supplies only what is native: a window hosting a
+// web view, a notification-area icon, and the event loop. Everything here runs
+// on the main thread.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/core/api/menu.h"
+#include "shell/core/api/tray_icon.h"
+#include "shell/core/api/window.h"
+#include "shell/core/base/result.h"
+#include "shell/core/context/context.h"
+
+namespace shell {
+
+// What a native window reports. A close request comes back with its verdict:
+// the native window closes only if no handler prevented it.
+class NativeWindowSink {
+public:
+    virtual void window_event(WindowEvent& event) = 0;
+    // The native window is gone; its last act, it is not touched afterwards.
+    virtual void window_destroyed() = 0;
+
+protected:
+    ~NativeWindowSink() = default;
+};
+
+class NativeWindow {
+public:
+    virtual ~NativeWindow() = default;
+    virtual Status show() = 0;
+    virtual Status unminimize() = 0;
+    virtual Status set_focus() = 0;
+    virtual Status hide() = 0;
+};
+
+// Click, double-click and pointer events of a native tray icon, already
+// carrying the icon's id.
+class TrayIconEventSink {
+public:
+    virtual void tray_icon_event(const TrayIconEvent& event) = 0;
+
+protected:
+    ~TrayIconEventSink() = default;
+};
+
+// Menu choices go straight to the core, which hands them to the program.
+class MenuEventSink {
+public:
+    virtual void menu_item_chosen(std::string_view item_id) = 0;
+
+protected:
+    ~MenuEventSink() = default;
+};
+
+struct NativeTrayIconSettings {
+    std::string id;              // the id its events carry
+    std::string application_id;  // how the notification area knows the program
+    std::optional<Image> icon;   // one that cannot be converted leaves the icon without an image
+    std::optional<std::string> tooltip;
+    std::vector<MenuItemSettings> menu_items;
+    bool menu_on_left_click = true;
+};
+
+// Dropping it takes the icon out of the notification area.
+class NativeTrayIcon {
+public:
+    virtual ~NativeTrayIcon() = default;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual Result<std::unique_ptr<NativeWindow>> create_window(
+        const WindowSettings& settings, const std::optional<ImageView>& icon,
+        NativeWindowSink& sink) = 0;
+    virtual Result<std::unique_ptr<NativeTrayIcon>> create_tray_icon(
+        const NativeTrayIconSettings& settings, TrayIconEventSink& icon_sink,
+        MenuEventSink& menu_sink) = 0;
+
+    // Runs the event loop until a queued quit is reached.
+    virtual void run_loop() = 0;
+    // Queues the end of the loop behind the current dispatch; fails when the
+    // loop takes no more requests.
+    virtual Status quit_loop() = 0;
+    // Pushes out what is queued for the display, so the exit clean-up is seen.
+    virtual void flush() = 0;
+};
+
+// What the platform consumes when it starts: where the web views keep their
+// data, and what they serve and judge.
+struct PlatformStartup {
+    std::string identifier;
+    WebStartup web;
+};
+
+// Defined by the backend CMake links in. Fails when the platform cannot
+// start (no display, no web engine).
+Result<std::unique_ptr<Platform>> create_platform(PlatformStartup startup);
+
+}  // namespace shell

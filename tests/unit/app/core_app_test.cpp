@@ -1,0 +1,244 @@
+// The application core over a recording platform: registry, validation,
+// tray ids, event dispatch and the exit clean-up, without a display.
+#include "shell/core/app/core_app.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shell {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class RecordingWindow final : public NativeWindow {
+public:
+    RecordingWindow(std::string label, Log& log) : label_(std::move(label)), log_(log) {}
+    Status show() override { return record("show"); }
+    Status unminimize() override { return record("unminimize"); }
+    Status set_focus() override { return record("set_focus"); }
+    Status hide() override { return record("hide"); }
+
+private:
+    Status record(const std::string& what) {
+        log_.push_back(what + " " + label_);
+        return ok();
+    }
+    std::string label_;
+    Log& log_;
+};
+
+class RecordingTrayIcon final : public NativeTrayIcon {
+public:
+    RecordingTrayIcon(std::string id, Log& log) : id_(std::move(id)), log_(log) {}
+    ~RecordingTrayIcon() override { log_.push_back("remove icon " + id_); }
+
+private:
+    std::string id_;
+    Log& log_;
+};
+
+// Keeps what the core handed it, so a test can play the native side.
+struct PlatformState {
+    Log log;
+    std::map<std::string, NativeWindowSink*> window_sinks;
+    std::vector<NativeTrayIconSettings> icon_settings;
+    std::vector<TrayIconEventSink*> icon_sinks;
+    MenuEventSink* menu_sink = nullptr;
+    bool fail_windows = false;
+    bool fail_icons = false;
+    bool quit_refused = false;
+};
+
+class RecordingPlatform final : public Platform {
+public:
+    explicit RecordingPlatform(PlatformState& state) : state_(state) {}
+
+    Result<std::unique_ptr<NativeWindow>> create_window(const WindowSettings& settings,
+                                                        const std::optional<ImageView>&,
+                                                        NativeWindowSink& sink) override {
+        if (state_.fail_windows) return fail("no web view");
+        state_.window_sinks[settings.label] = &sink;
+        return std::unique_ptr<NativeWindow>(
+            std::make_unique<RecordingWindow>(settings.label, state_.log));
+    }
+    Result<std::unique_ptr<NativeTrayIcon>> create_tray_icon(const NativeTrayIconSettings& settings,
+                                                             TrayIconEventSink& icon_sink,
+                                                             MenuEventSink& menu_sink) override {
+        if (state_.fail_icons) return fail("no notification area");
+        state_.icon_settings.push_back(settings);
+        state_.icon_sinks.push_back(&icon_sink);
+        state_.menu_sink = &menu_sink;
+        return std::unique_ptr<NativeTrayIcon>(
+            std::make_unique<RecordingTrayIcon>(settings.id, state_.log));
+    }
+    void run_loop() override { state_.log.push_back("loop ran"); }
+    Status quit_loop() override {
+        state_.log.push_back("quit queued");
+        if (state_.quit_refused) return fail("the loop has ended");
+        return ok();
+    }
+    void flush() override { state_.log.push_back("flush"); }
+
+private:
+    PlatformState& state_;
+};
+
+struct CoreAppTest : ::testing::Test {
+    CoreAppTest() {
+        Context context;
+        context.config.identity.identifier = "sk.example.app";
+        app = std::make_unique<CoreApp>(std::move(context),
+                                        std::make_unique<RecordingPlatform>(state));
+    }
+
+    std::shared_ptr<Window> window(const std::string& label) {
+        WindowSettings settings;
+        settings.label = label;
+        auto created = app->create_window(std::move(settings));
+        EXPECT_TRUE(created) << created.error().text;
+        return created ? *created : nullptr;
+    }
+
+    std::shared_ptr<Menu> menu(const std::vector<std::string>& ids) {
+        std::vector<std::shared_ptr<MenuItem>> items;
+        for (const auto& id : ids) items.push_back(*app->create_menu_item({id, id, true, {}}));
+        return *app->create_menu(std::move(items));
+    }
+
+    PlatformState state;
+    std::unique_ptr<CoreApp> app;
+};
+
+// Handlers are plain functions; they report to this log.
+Log handler_log;
+
+TEST_F(CoreAppTest, FindsWindowsByLabelAndRefusesASecondWithTheSameLabel) {
+    auto first = window("widget");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(app->find_window("widget"), first);
+    EXPECT_EQ(app->find_window("other"), nullptr);
+
+    WindowSettings again;
+    again.label = "widget";
+    auto refused = app->create_window(again);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text, "a window labelled \"widget\" already exists");
+
+    state.fail_windows = true;
+    WindowSettings broken;
+    broken.label = "broken";
+    auto failed = app->create_window(broken);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().text, "no web view");
+    EXPECT_EQ(app->find_window("broken"), nullptr);
+}
+
+TEST_F(CoreAppTest, DeliversWindowEventsAndForgetsADestroyedWindow) {
+    auto widget = window("widget");
+    int closes = 0;
+    widget->on_window_event([&](WindowEvent& event) {
+        if (auto* close = std::get_if<CloseRequested>(&event)) {
+            ++closes;
+            close->prevent_close();
+        }
+    });
+    WindowEvent close = CloseRequested{};
+    state.window_sinks.at("widget")->window_event(close);
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(std::get<CloseRequested>(close).prevented);
+
+    ASSERT_TRUE(widget->show());
+    state.window_sinks.at("widget")->window_destroyed();
+    EXPECT_EQ(app->find_window("widget"), nullptr);
+    // A handle kept past the native window's end fails instead of reaching it.
+    auto shown = widget->show();
+    ASSERT_FALSE(shown);
+    EXPECT_EQ(shown.error().text, "the window \"widget\" is gone");
+    EXPECT_EQ(state.log, (Log{"show widget"}));
+}
+
+TEST_F(CoreAppTest, ValidatesMenus) {
+    auto nameless = app->create_menu_item({"", "Text", true, {}});
+    ASSERT_FALSE(nameless);
+    EXPECT_EQ(nameless.error().text, "a menu item needs an identifier");
+
+    auto open = *app->create_menu_item({"open", "Open", true, {}});
+    auto twice = app->create_menu({open, open});
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.error().text, "the menu already holds an item \"open\"");
+    auto empty = app->create_menu({open, nullptr});
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().text, "a menu cannot hold an empty item");
+}
+
+TEST_F(CoreAppTest, NumbersTrayIconsAndHandsTheNativeIconItsSettings) {
+    TrayIconSettings settings;
+    settings.tooltip = "Tip";
+    settings.menu = menu({"open", "quit"});
+    settings.menu_on_left_click = false;
+    auto first = app->create_tray_icon(settings);
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)->id(), "tray-icon-1");
+
+    state.fail_icons = true;
+    ASSERT_FALSE(app->create_tray_icon(settings));
+    state.fail_icons = false;
+    auto second = app->create_tray_icon(settings);
+    settings.id = "mine";
+    auto third = app->create_tray_icon(settings);
+    EXPECT_EQ((*second)->id(), "tray-icon-2");
+    EXPECT_EQ((*third)->id(), "mine");
+
+    const auto& given = state.icon_settings.front();
+    EXPECT_EQ(given.id, "tray-icon-1");
+    EXPECT_EQ(given.application_id, "sk.example.app");
+    EXPECT_EQ(given.tooltip, "Tip");
+    EXPECT_FALSE(given.menu_on_left_click);
+    ASSERT_EQ(given.menu_items.size(), 2u);
+    EXPECT_EQ(given.menu_items[1].id, "quit");
+}
+
+TEST_F(CoreAppTest, HandsMenuChoicesAndIconEventsToTheProgramsHandlers) {
+    handler_log.clear();
+    TrayIconSettings settings;
+    settings.on_menu_event = [](App& handle, const MenuEvent& event) {
+        handler_log.push_back("menu " + event.id + " " +
+                              handle.context().config.identity.identifier);
+    };
+    settings.on_tray_icon_event = [](TrayIcon& icon, const TrayIconEvent& event) {
+        handler_log.push_back("icon " + icon.id() + " " + event.id);
+    };
+    ASSERT_TRUE(app->create_tray_icon(settings));
+
+    state.menu_sink->menu_item_chosen("quit");
+    TrayIconEvent click;
+    click.id = "tray-icon-1";
+    state.icon_sinks.front()->tray_icon_event(click);
+    EXPECT_EQ(handler_log, (Log{"menu quit sk.example.app", "icon tray-icon-1 tray-icon-1"}));
+}
+
+TEST_F(CoreAppTest, ExitsWithTheFirstRequestedCodeAfterRemovingIconsThenHidingWindows) {
+    auto widget = window("widget");
+    widget->on_window_event([widget](WindowEvent&) {});
+    ASSERT_TRUE(app->create_tray_icon({}));
+
+    app->request_exit(3);
+    app->request_exit(0);
+    EXPECT_EQ(app->run(), 3);
+    EXPECT_EQ(state.log,
+              (Log{"quit queued", "loop ran", "remove icon tray-icon-1", "hide widget", "flush"}));
+    EXPECT_EQ(widget.use_count(), 2);  // the handler let go of its handle
+}
+
+TEST_F(CoreAppTest, CleansUpAndEndsAtOnceWhenTheLoopNoLongerTakesTheRequest) {
+    ASSERT_TRUE(app->create_tray_icon({}));
+    state.quit_refused = true;
+    EXPECT_EXIT(app->request_exit(4), ::testing::ExitedWithCode(4), "");
+}
+
+}  // namespace
+}  // namespace shell
