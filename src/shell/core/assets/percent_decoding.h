@@ -10,7 +10,4 @@ namespace shell {
 
 std::string percent_decode_lossy(std::string_view text);
 
-// Replaces each maximal subpart of an ill-formed UTF-8 sequence with U+FFFD.
-std::string repair_utf8(std::string_view bytes);
-
 }  // namespace shell

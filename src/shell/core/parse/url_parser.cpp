@@ -401,7 +401,7 @@ private:
 
 Result<Url> parse_url(std::string_view text) {
     if (text.size() > kMaxUrlLength) return fail("URL too long");
-    if (!url_internal::is_valid_utf8(text)) return fail("URL is not valid UTF-8");
+    if (!is_valid_utf8(text)) return fail("URL is not valid UTF-8");
     return UrlParser(strip_input(text)).run();
 }
 
