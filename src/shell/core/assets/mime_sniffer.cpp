@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "shell/core/parse/ascii_case.h"
+
 namespace shell {
 namespace {
 
@@ -72,21 +74,13 @@ bool is_binary(std::uint8_t byte) {
            (byte >= 0x1C && byte <= 0x1F);
 }
 
-std::uint8_t to_upper(std::uint8_t byte) {
-    return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
-}
-
 Bytes skip_whitespace(Bytes bytes) {
     const auto first = std::find_if_not(bytes.begin(), bytes.end(), is_whitespace);
     return bytes.subspan(static_cast<std::size_t>(first - bytes.begin()));
 }
 
-bool starts_with_ignoring_case(Bytes bytes, std::string_view upper_prefix) {
-    if (bytes.size() < upper_prefix.size()) return false;
-    for (std::size_t i = 0; i < upper_prefix.size(); ++i) {
-        if (to_upper(bytes[i]) != static_cast<std::uint8_t>(upper_prefix[i])) return false;
-    }
-    return true;
+std::string_view as_text(Bytes bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 bool matches(Bytes bytes, const Signature& signature) {
@@ -102,7 +96,8 @@ bool matches(Bytes bytes, const Signature& signature) {
 bool is_html(Bytes bytes) {
     const Bytes markup = skip_whitespace(bytes);
     return std::any_of(kHtmlOpenings.begin(), kHtmlOpenings.end(), [&](std::string_view opening) {
-        return markup.size() > opening.size() && starts_with_ignoring_case(markup, opening) &&
+        return markup.size() > opening.size() &&
+               starts_with_ignoring_ascii_case(as_text(markup), opening) &&
                is_tag_terminator(markup[opening.size()]);
     });
 }

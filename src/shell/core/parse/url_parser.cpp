@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/core/parse/ascii_case.h"
 #include "shell/core/parse/host_parser.h"
 #include "shell/core/parse/percent_encoding.h"
 #include "shell/core/parse/url.h"
@@ -20,13 +21,6 @@ constexpr int kEof = -1;
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-char ascii_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ascii_lower(x) == ascii_lower(y);
-           });
-}
 
 bool is_single_dot_segment(std::string_view segment) {
     return segment == "." || equals_ignoring_ascii_case(segment, "%2e");
@@ -179,14 +173,14 @@ private:
 
     Status scheme_start(int c) {
         if (!is_ascii_alpha(c)) return fail("missing scheme");
-        buffer_ += ascii_lower(c);
+        buffer_ += ascii_lower(static_cast<char>(c));
         enter(State::Scheme);
         return ok();
     }
 
     Status scheme(int c) {
         if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-            buffer_ += ascii_lower(c);
+            buffer_ += ascii_lower(static_cast<char>(c));
             return ok();
         }
         if (c != ':') return fail("missing scheme");
