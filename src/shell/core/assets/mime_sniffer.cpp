@@ -34,33 +34,33 @@ constexpr std::array kHtmlOpenings = {
     "<!--"sv,
 };
 
-// A pattern matches where the header's bytes, masked, equal it; an empty
-// mask compares every byte.
+// A pattern matches where the header's bytes, masked, equal it; without a
+// mask every byte is compared.
 struct Signature {
     std::string_view pattern;
-    std::string_view mask;
     std::string_view type;
+    std::string_view mask = {};
 };
 
 constexpr std::array kSignatures = {
-    Signature{"%PDF-"sv, ""sv, "application/pdf"sv},
-    Signature{"\xFE\xFF"sv, ""sv, "text/plain"sv},
-    Signature{"\xFF\xFE"sv, ""sv, "text/plain"sv},
-    Signature{"\xEF\xBB\xBF"sv, ""sv, "text/plain"sv},
-    Signature{"GIF87a"sv, ""sv, "image/gif"sv},
-    Signature{"GIF89a"sv, ""sv, "image/gif"sv},
-    Signature{"\x89PNG\r\n\x1A\n"sv, ""sv, "image/png"sv},
-    Signature{"\xFF\xD8\xFF"sv, ""sv, "image/jpeg"sv},
-    Signature{"RIFF\0\0\0\0WEBPVP"sv, "\xFF\xFF\xFF\xFF\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF"sv,
-              "image/webp"sv},
-    Signature{"BM"sv, ""sv, "image/bmp"sv},
-    Signature{"\0\0\1\0"sv, ""sv, "image/x-icon"sv},
-    Signature{"\0\0\2\0"sv, ""sv, "image/x-icon"sv},
-    Signature{"wOFF"sv, ""sv, "font/woff"sv},
-    Signature{"wOF2"sv, ""sv, "font/woff2"sv},
-    Signature{"OTTO"sv, ""sv, "font/otf"sv},
-    Signature{"\0\1\0\0"sv, ""sv, "font/ttf"sv},
-    Signature{"\0asm"sv, ""sv, "application/wasm"sv},
+    Signature{"%PDF-"sv, "application/pdf"sv},
+    Signature{"\xFE\xFF"sv, "text/plain"sv},
+    Signature{"\xFF\xFE"sv, "text/plain"sv},
+    Signature{"\xEF\xBB\xBF"sv, "text/plain"sv},
+    Signature{"GIF87a"sv, "image/gif"sv},
+    Signature{"GIF89a"sv, "image/gif"sv},
+    Signature{"\x89PNG\r\n\x1A\n"sv, "image/png"sv},
+    Signature{"\xFF\xD8\xFF"sv, "image/jpeg"sv},
+    Signature{"RIFF\0\0\0\0WEBPVP"sv, "image/webp"sv,
+              "\xFF\xFF\xFF\xFF\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF"sv},
+    Signature{"BM"sv, "image/bmp"sv},
+    Signature{"\0\0\1\0"sv, "image/x-icon"sv},
+    Signature{"\0\0\2\0"sv, "image/x-icon"sv},
+    Signature{"wOFF"sv, "font/woff"sv},
+    Signature{"wOF2"sv, "font/woff2"sv},
+    Signature{"OTTO"sv, "font/otf"sv},
+    Signature{"\0\1\0\0"sv, "font/ttf"sv},
+    Signature{"\0asm"sv, "application/wasm"sv},
 };
 
 bool is_whitespace(std::uint8_t byte) {
@@ -108,9 +108,7 @@ std::uint32_t read_big_endian(Bytes bytes) {
 }
 
 bool has_bytes_at(Bytes bytes, std::size_t offset, std::string_view expected) {
-    return bytes.size() >= offset + expected.size() &&
-           std::equal(expected.begin(), expected.end(), bytes.begin() + offset,
-                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    return bytes.size() >= offset && as_text(bytes).substr(offset).starts_with(expected);
 }
 
 // An "ftyp" box whose major or one of whose compatible brands starts with "mp4".
@@ -128,11 +126,8 @@ bool is_mp4(Bytes bytes) {
 // An EBML header that names "webm" as its document type.
 bool is_webm(Bytes bytes) {
     if (!has_bytes_at(bytes, 0, "\x1A\x45\xDF\xA3")) return false;
-    const Bytes head = bytes.first(std::min<std::size_t>(bytes.size(), 64));
-    constexpr std::string_view kDocType = "webm";
-    return std::search(head.begin(), head.end(), kDocType.begin(), kDocType.end(),
-                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }) !=
-           head.end();
+    const std::string_view head = as_text(bytes.first(std::min<std::size_t>(bytes.size(), 64)));
+    return head.find("webm") != std::string_view::npos;
 }
 
 }  // namespace
