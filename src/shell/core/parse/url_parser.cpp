@@ -107,17 +107,17 @@ private:
                 return scheme(c);
             case State::SpecialAuthoritySlashes:
                 special_authority_slashes(c);
-                return ok();
+                break;
             case State::SpecialAuthorityIgnoreSlashes:
                 if (c != '/' && c != '\\') enter(State::Authority, true);
-                return ok();
+                break;
             case State::PathOrAuthority:
                 if (c == '/') {
                     enter(State::Authority);
                 } else {
                     enter(State::Path, true);
                 }
-                return ok();
+                break;
             case State::Authority:
                 return authority(c);
             case State::Host:
@@ -128,27 +128,27 @@ private:
                 url_.host = Host{Host::Kind::Empty, ""};
                 enter(c == '/' || c == '\\' ? State::FileSlash : State::Path,
                       c != '/' && c != '\\');
-                return ok();
+                break;
             case State::FileSlash:
                 enter(c == '/' || c == '\\' ? State::FileHost : State::Path, c != '/' && c != '\\');
-                return ok();
+                break;
             case State::FileHost:
                 return file_host(c);
             case State::PathStart:
                 path_start(c);
-                return ok();
+                break;
             case State::Path:
                 path(c);
-                return ok();
+                break;
             case State::OpaquePath:
                 opaque_path(c);
-                return ok();
+                break;
             case State::Query:
                 query(c);
-                return ok();
+                break;
             case State::Fragment:
                 if (c != kEof) append_byte(*url_.fragment, c, EncodeSet::Fragment);
-                return ok();
+                break;
         }
         return ok();
     }
@@ -164,6 +164,21 @@ private:
 
     bool ends_component(int c) const {
         return c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\');
+    }
+
+    // At "?" the query starts, at "#" the fragment.
+    void start_query_or_fragment(int c) {
+        if (c == '?') {
+            url_.query.emplace();
+            enter(State::Query);
+        } else {
+            start_fragment();
+        }
+    }
+
+    void start_fragment() {
+        url_.fragment.emplace();
+        enter(State::Fragment);
     }
 
     static void append_byte(std::string& out, int c, EncodeSet set) {
@@ -302,12 +317,8 @@ private:
     void path_start(int c) {
         if (special_) {
             enter(State::Path, c != '/' && c != '\\');
-        } else if (c == '?') {
-            url_.query.emplace();
-            enter(State::Query);
-        } else if (c == '#') {
-            url_.fragment.emplace();
-            enter(State::Fragment);
+        } else if (c == '?' || c == '#') {
+            start_query_or_fragment(c);
         } else if (c != kEof) {
             enter(State::Path, c != '/');
         }
@@ -331,13 +342,7 @@ private:
             segments_.push_back(buffer_);
         }
         buffer_.clear();
-        if (c == '?') {
-            url_.query.emplace();
-            enter(State::Query);
-        } else if (c == '#') {
-            url_.fragment.emplace();
-            enter(State::Fragment);
-        }
+        if (c == '?' || c == '#') start_query_or_fragment(c);
     }
 
     void shorten_path() {
@@ -349,12 +354,8 @@ private:
     }
 
     void opaque_path(int c) {
-        if (c == '?') {
-            url_.query.emplace();
-            enter(State::Query);
-        } else if (c == '#') {
-            url_.fragment.emplace();
-            enter(State::Fragment);
+        if (c == '?' || c == '#') {
+            start_query_or_fragment(c);
         } else if (c == ' ') {
             // A space right before "?" or "#" would be lost when those are
             // removed, so it is kept escaped.
@@ -367,8 +368,7 @@ private:
 
     void query(int c) {
         if (c == '#') {
-            url_.fragment.emplace();
-            enter(State::Fragment);
+            start_fragment();
         } else if (c != kEof) {
             append_byte(*url_.query, c, special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
         }
