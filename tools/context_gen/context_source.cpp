@@ -1,8 +1,9 @@
 #include "context_source.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "generated_output/cpp_literal.h"
 
 namespace context_gen {
 
@@ -10,24 +11,8 @@ namespace {
 
 using nlohmann::json;
 
-// A C++ string literal for any bytes: printable ASCII stays, the rest is
-// octal-escaped so the generated file is plain ASCII.
-std::string literal(std::string_view text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\%03o", c);
-            out += escaped;
-        }
-    }
-    return out + "\"";
-}
+// Every value lands in the output as a C++ string literal.
+constexpr auto& literal = generated_output::cpp_string_literal;
 
 shell::Result<std::string> required_string(const json& object, const char* key,
                                            std::string_view where) {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace embed_files {
@@ -18,8 +17,5 @@ struct CompressedFile {
 
 // `files` in the order the source lists them; the table is keyed anyway.
 std::string render_table_source(const std::vector<CompressedFile>& files);
-
-// `text` as a C++ string literal, quotes included.
-std::string cpp_string_literal(std::string_view text);
 
 }  // namespace embed_files

@@ -1,14 +1,8 @@
 #include "icons/window_icon_source.h"
 
-#include <cstddef>
-#include <cstdio>
+#include "generated_output/cpp_literal.h"
 
 namespace icons {
-namespace {
-
-constexpr std::size_t kBytesPerLine = 12;
-
-}  // namespace
 
 std::string window_icon_source(const RgbaImage& image, std::string_view source_name) {
     std::string out;
@@ -21,14 +15,8 @@ std::string window_icon_source(const RgbaImage& image, std::string_view source_n
     out += "extern const std::uint32_t kDefaultWindowIconHeight = " + std::to_string(image.height) +
            ";\n";
     out += "extern const std::uint8_t kDefaultWindowIconRgba[" + std::to_string(image.rgba.size()) +
-           "] = {";
-    for (std::size_t i = 0; i < image.rgba.size(); ++i) {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02x,", image.rgba[i]);
-        out += i % kBytesPerLine == 0 ? "\n    " : " ";
-        out += byte;
-    }
-    out += "\n};\n\n}  // namespace generated\n";
+           "] = " + generated_output::cpp_byte_array(image.rgba) + ";\n\n";
+    out += "}  // namespace generated\n";
     return out;
 }
 

@@ -9,7 +9,6 @@
 
 #include "embed_files/collect_files.h"
 #include "embed_files/embed_directory.h"
-#include "embed_files/table_source.h"
 
 namespace embed_files {
 namespace {
@@ -88,15 +87,6 @@ TEST_F(EmbedFilesTest, FailsWithoutOutputForMissingOrUnreadableInput) {
     write("index.html", "start");
     fs::create_symlink(root_ / "nowhere", root_ / "dist" / "dangling");
     expect_failure(root_ / "dist", "dangling");
-}
-
-TEST(CppStringLiteral, EscapesWhatWouldBreakTheLiteral) {
-    EXPECT_EQ(cpp_string_literal("/index.html"), "\"/index.html\"");
-    EXPECT_EQ(cpp_string_literal("a\"b\\c\nd"), "\"a\\\"b\\\\c\\012d\"");
-    // The digit after an escaped byte must not join the escape.
-    EXPECT_EQ(cpp_string_literal("\xC3\xA1"
-                                 "1"),
-              "\"\\303\\2411\"");
 }
 
 }  // namespace

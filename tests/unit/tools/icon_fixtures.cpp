@@ -66,17 +66,17 @@ Bytes make_png(const PngRecipe& recipe) {
     return out;
 }
 
-PngRecipe png_spec(std::uint32_t width, std::uint32_t height, std::uint8_t bit_depth,
-                 std::uint8_t colour_type, std::uint8_t interlace, std::vector<Bytes> scanlines,
-                 Bytes palette, Bytes transparency) {
+PngRecipe png_recipe(std::uint32_t width, std::uint32_t height, std::uint8_t bit_depth,
+                     std::uint8_t colour_type, std::uint8_t interlace, std::vector<Bytes> scanlines,
+                     Bytes palette, Bytes transparency) {
     return PngRecipe{width,
-                   height,
-                   bit_depth,
-                   colour_type,
-                   interlace,
-                   std::move(scanlines),
-                   std::move(palette),
-                   std::move(transparency)};
+                     height,
+                     bit_depth,
+                     colour_type,
+                     interlace,
+                     std::move(scanlines),
+                     std::move(palette),
+                     std::move(transparency)};
 }
 
 Bytes rgba_png(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba) {
@@ -86,7 +86,7 @@ Bytes rgba_png(std::uint32_t width, std::uint32_t height, std::span<const std::u
         const auto line = rgba.subspan(row * stride, stride);
         rows.emplace_back(line.begin(), line.end());
     }
-    return make_png(png_spec(width, height, 8, 6, 0, std::move(rows)));
+    return make_png(png_recipe(width, height, 8, 6, 0, std::move(rows)));
 }
 
 Bytes make_ico(const std::vector<IcoImage>& images) {

@@ -30,9 +30,9 @@ struct PngRecipe {
 
 Bytes make_png(const PngRecipe& recipe);
 
-PngRecipe png_spec(std::uint32_t width, std::uint32_t height, std::uint8_t bit_depth,
-                 std::uint8_t colour_type, std::uint8_t interlace, std::vector<Bytes> scanlines,
-                 Bytes palette = {}, Bytes transparency = {});
+PngRecipe png_recipe(std::uint32_t width, std::uint32_t height, std::uint8_t bit_depth,
+                     std::uint8_t colour_type, std::uint8_t interlace, std::vector<Bytes> scanlines,
+                     Bytes palette = {}, Bytes transparency = {});
 
 // An 8-bit RGBA PNG of the given pixels, rows from the top.
 Bytes rgba_png(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);

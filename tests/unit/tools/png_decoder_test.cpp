@@ -11,7 +11,7 @@ namespace {
 
 using icons_test::Bytes;
 using icons_test::make_png;
-using icons_test::png_spec;
+using icons_test::png_recipe;
 using icons_test::PngRecipe;
 
 constexpr std::uint8_t kGrey = 0;
@@ -29,36 +29,36 @@ struct DecodeCase {
 TEST(PngDecoder, ExpandsEveryPixelFormatToStraightRgba) {
     const DecodeCase cases[] = {
         {"RGBA rows stay top-down",
-         png_spec(2, 2, 8, kRgba, 0, {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}}),
+         png_recipe(2, 2, 8, kRgba, 0, {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}}),
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {"RGB gains opaque alpha",
-         png_spec(2, 1, 8, kRgb, 0, {{10, 20, 30, 40, 50, 60}}),
+         png_recipe(2, 1, 8, kRgb, 0, {{10, 20, 30, 40, 50, 60}}),
          {10, 20, 30, 255, 40, 50, 60, 255}},
         {"grey spreads to all three channels",
-         png_spec(2, 1, 8, kGrey, 0, {{0x10, 0xf0}}),
+         png_recipe(2, 1, 8, kGrey, 0, {{0x10, 0xf0}}),
          {0x10, 0x10, 0x10, 255, 0xf0, 0xf0, 0xf0, 255}},
         {"grey with alpha keeps the alpha",
-         png_spec(1, 1, 8, kGreyAlpha, 0, {{0x40, 0x80}}),
+         png_recipe(1, 1, 8, kGreyAlpha, 0, {{0x40, 0x80}}),
          {0x40, 0x40, 0x40, 0x80}},
         {"one-bit grey scales to full range",
-         png_spec(3, 1, 1, kGrey, 0, {{0b1010'0000}}),
+         png_recipe(3, 1, 1, kGrey, 0, {{0b1010'0000}}),
          {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
         {"palette with a transparent entry",
-         png_spec(3, 1, 2, kPalette, 0, {{0b0001'1000}}, {255, 0, 0, 0, 255, 0, 0, 0, 255},
-                  {255, 0}),
+         png_recipe(3, 1, 2, kPalette, 0, {{0b0001'1000}}, {255, 0, 0, 0, 255, 0, 0, 0, 255},
+                    {255, 0}),
          {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 255}},
         {"grey with a transparent value",
-         png_spec(2, 1, 8, kGrey, 0, {{0x20, 0x30}}, {}, {0x00, 0x20}),
+         png_recipe(2, 1, 8, kGrey, 0, {{0x20, 0x30}}, {}, {0x00, 0x20}),
          {0x20, 0x20, 0x20, 0, 0x30, 0x30, 0x30, 255}},
         {"16-bit channels are rounded, not cut",
-         png_spec(1, 1, 16, kRgba, 0, {{0x12, 0xff, 0xab, 0xcd, 0xff, 0xff, 0x80, 0x80}}),
+         png_recipe(1, 1, 16, kRgba, 0, {{0x12, 0xff, 0xab, 0xcd, 0xff, 0xff, 0x80, 0x80}}),
          {0x13, 0xab, 0xff, 0x80}},
         {"16-bit RGB gains opaque alpha",
-         png_spec(1, 1, 16, kRgb, 0, {{0x00, 0x00, 0x7f, 0x7f, 0xff, 0xff}}),
+         png_recipe(1, 1, 16, kRgb, 0, {{0x00, 0x00, 0x7f, 0x7f, 0xff, 0xff}}),
          {0x00, 0x7f, 0xff, 255}},
         // Adam7 on 2 x 2: pass 1 holds (0,0), pass 6 holds (1,0), pass 7 row 1.
         {"interlaced rows are put back in place",
-         png_spec(2, 2, 8, kRgba, 1, {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3, 4, 4, 4, 4}}),
+         png_recipe(2, 2, 8, kRgba, 1, {{1, 1, 1, 1}, {2, 2, 2, 2}, {3, 3, 3, 3, 4, 4, 4, 4}}),
          {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}},
     };
     for (const DecodeCase& c : cases) {
@@ -88,7 +88,7 @@ struct ErrorCase {
 };
 
 TEST(PngDecoder, RefusesDamagedData) {
-    const PngRecipe one_pixel = png_spec(1, 1, 8, kRgba, 0, {{1, 2, 3, 4}});
+    const PngRecipe one_pixel = png_recipe(1, 1, 8, kRgba, 0, {{1, 2, 3, 4}});
     const Bytes good = make_png(one_pixel);
     const std::size_t idat_data = 8 + 25 + 8;
     PngRecipe short_rows = one_pixel;

@@ -1,7 +1,8 @@
 #include "shell/core/acl/bridge_call.h"
 
-#include <cctype>
 #include <limits>
+
+#include "shell/core/parse/ascii_case.h"
 
 namespace shell {
 
@@ -17,19 +18,12 @@ std::optional<CallId> call_id_of(const json& value) {
     return CallId(static_cast<std::uint32_t>(number));
 }
 
-std::string lower_case(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 bool read_headers(const json& value, BridgeCall& call) {
     if (!value.is_object()) return false;
     for (const auto& [name, header] : value.items()) {
         if (!header.is_string()) return false;
-        if (!call.headers.emplace(lower_case(name), header.get_ref<const std::string&>()).second) {
-            return false;
-        }
+        const std::string& text = header.get_ref<const std::string&>();
+        if (!call.headers.emplace(ascii_lowercase(name), text).second) return false;
     }
     return true;
 }

@@ -1,8 +1,9 @@
 #include "shell/core/acl/page_classification.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
+
+#include "shell/core/parse/ascii_case.h"
 
 namespace shell {
 
@@ -25,26 +26,19 @@ bool lies_under(const Url& page, const Url& base) {
            path[base_path.size()] == '/';
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 bool on_custom_protocol_host(const Url& page, const LocalPageRules& rules) {
     if (!page.host || page.scheme != rules.local_origin.scheme) return false;
     // Custom schemes leave hosts as written, so case is ignored here.
     const std::string_view host = page.host->text;
     if (host.size() <= kLocalhostSuffix.size() ||
-        !equals_ignoring_case(host.substr(host.size() - kLocalhostSuffix.size()),
-                              kLocalhostSuffix)) {
+        !equals_ignoring_ascii_case(host.substr(host.size() - kLocalhostSuffix.size()),
+                                    kLocalhostSuffix)) {
         return false;
     }
     const std::string_view name = host.substr(0, host.size() - kLocalhostSuffix.size());
     return std::any_of(
         rules.custom_protocols.begin(), rules.custom_protocols.end(),
-        [name](const std::string& protocol) { return equals_ignoring_case(protocol, name); });
+        [name](const std::string& protocol) { return equals_ignoring_ascii_case(protocol, name); });
 }
 
 }  // namespace

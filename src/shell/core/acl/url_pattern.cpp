@@ -1,21 +1,15 @@
 #include "shell/core/acl/url_pattern.h"
 
-#include <cctype>
 #include <string>
 
 #include "shell/core/acl/glob.h"
+#include "shell/core/parse/ascii_case.h"
 
 namespace shell {
 
 namespace {
 
 constexpr std::string_view kSchemeEnd = "://";
-
-std::string lower_case(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 }  // namespace
 
@@ -29,11 +23,12 @@ bool url_pattern_matches(std::string_view pattern, const Url& page) {
     const std::string_view path =
         path_start == std::string_view::npos ? std::string_view("/") : rest.substr(path_start);
 
-    std::string page_authority = lower_case(page.host->text);
+    std::string page_authority = ascii_lowercase(page.host->text);
     if (page.port) page_authority.append(":").append(std::to_string(*page.port));
 
-    return glob_matches(lower_case(pattern.substr(0, scheme_end)), page.scheme) &&
-           glob_matches(lower_case(authority), page_authority) && glob_matches(path, page.path);
+    return glob_matches(ascii_lowercase(pattern.substr(0, scheme_end)), page.scheme) &&
+           glob_matches(ascii_lowercase(authority), page_authority) &&
+           glob_matches(path, page.path);
 }
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/core/assets/mime_sniffer.h"
+#include "shell/core/parse/ascii_case.h"
 
 namespace shell {
 namespace {
@@ -53,11 +54,7 @@ std::string extension_of(std::string_view name) {
     const std::string_view segment = name.substr(name.rfind('/') + 1);
     const std::size_t dot = segment.rfind('.');
     if (dot == std::string_view::npos) return {};
-    std::string extension(segment.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return extension;
+    return ascii_lowercase(segment.substr(dot + 1));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "shell/core/parse/ascii_case.h"
+
 namespace shell {
 namespace {
 
@@ -32,33 +34,33 @@ constexpr std::array kHtmlOpenings = {
     "<!--"sv,
 };
 
-// A pattern matches where the header's bytes, masked, equal it; an empty
-// mask compares every byte.
+// A pattern matches where the header's bytes, masked, equal it; without a
+// mask every byte is compared.
 struct Signature {
     std::string_view pattern;
-    std::string_view mask;
     std::string_view type;
+    std::string_view mask = {};
 };
 
 constexpr std::array kSignatures = {
-    Signature{"%PDF-"sv, ""sv, "application/pdf"sv},
-    Signature{"\xFE\xFF"sv, ""sv, "text/plain"sv},
-    Signature{"\xFF\xFE"sv, ""sv, "text/plain"sv},
-    Signature{"\xEF\xBB\xBF"sv, ""sv, "text/plain"sv},
-    Signature{"GIF87a"sv, ""sv, "image/gif"sv},
-    Signature{"GIF89a"sv, ""sv, "image/gif"sv},
-    Signature{"\x89PNG\r\n\x1A\n"sv, ""sv, "image/png"sv},
-    Signature{"\xFF\xD8\xFF"sv, ""sv, "image/jpeg"sv},
-    Signature{"RIFF\0\0\0\0WEBPVP"sv, "\xFF\xFF\xFF\xFF\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF"sv,
-              "image/webp"sv},
-    Signature{"BM"sv, ""sv, "image/bmp"sv},
-    Signature{"\0\0\1\0"sv, ""sv, "image/x-icon"sv},
-    Signature{"\0\0\2\0"sv, ""sv, "image/x-icon"sv},
-    Signature{"wOFF"sv, ""sv, "font/woff"sv},
-    Signature{"wOF2"sv, ""sv, "font/woff2"sv},
-    Signature{"OTTO"sv, ""sv, "font/otf"sv},
-    Signature{"\0\1\0\0"sv, ""sv, "font/ttf"sv},
-    Signature{"\0asm"sv, ""sv, "application/wasm"sv},
+    Signature{"%PDF-"sv, "application/pdf"sv},
+    Signature{"\xFE\xFF"sv, "text/plain"sv},
+    Signature{"\xFF\xFE"sv, "text/plain"sv},
+    Signature{"\xEF\xBB\xBF"sv, "text/plain"sv},
+    Signature{"GIF87a"sv, "image/gif"sv},
+    Signature{"GIF89a"sv, "image/gif"sv},
+    Signature{"\x89PNG\r\n\x1A\n"sv, "image/png"sv},
+    Signature{"\xFF\xD8\xFF"sv, "image/jpeg"sv},
+    Signature{"RIFF\0\0\0\0WEBPVP"sv, "image/webp"sv,
+              "\xFF\xFF\xFF\xFF\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF"sv},
+    Signature{"BM"sv, "image/bmp"sv},
+    Signature{"\0\0\1\0"sv, "image/x-icon"sv},
+    Signature{"\0\0\2\0"sv, "image/x-icon"sv},
+    Signature{"wOFF"sv, "font/woff"sv},
+    Signature{"wOF2"sv, "font/woff2"sv},
+    Signature{"OTTO"sv, "font/otf"sv},
+    Signature{"\0\1\0\0"sv, "font/ttf"sv},
+    Signature{"\0asm"sv, "application/wasm"sv},
 };
 
 bool is_whitespace(std::uint8_t byte) {
@@ -72,21 +74,13 @@ bool is_binary(std::uint8_t byte) {
            (byte >= 0x1C && byte <= 0x1F);
 }
 
-std::uint8_t to_upper(std::uint8_t byte) {
-    return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
-}
-
 Bytes skip_whitespace(Bytes bytes) {
     const auto first = std::find_if_not(bytes.begin(), bytes.end(), is_whitespace);
     return bytes.subspan(static_cast<std::size_t>(first - bytes.begin()));
 }
 
-bool starts_with_ignoring_case(Bytes bytes, std::string_view upper_prefix) {
-    if (bytes.size() < upper_prefix.size()) return false;
-    for (std::size_t i = 0; i < upper_prefix.size(); ++i) {
-        if (to_upper(bytes[i]) != static_cast<std::uint8_t>(upper_prefix[i])) return false;
-    }
-    return true;
+std::string_view as_text(Bytes bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 bool matches(Bytes bytes, const Signature& signature) {
@@ -102,7 +96,8 @@ bool matches(Bytes bytes, const Signature& signature) {
 bool is_html(Bytes bytes) {
     const Bytes markup = skip_whitespace(bytes);
     return std::any_of(kHtmlOpenings.begin(), kHtmlOpenings.end(), [&](std::string_view opening) {
-        return markup.size() > opening.size() && starts_with_ignoring_case(markup, opening) &&
+        return markup.size() > opening.size() &&
+               starts_with_ignoring_ascii_case(as_text(markup), opening) &&
                is_tag_terminator(markup[opening.size()]);
     });
 }
@@ -113,9 +108,7 @@ std::uint32_t read_big_endian(Bytes bytes) {
 }
 
 bool has_bytes_at(Bytes bytes, std::size_t offset, std::string_view expected) {
-    return bytes.size() >= offset + expected.size() &&
-           std::equal(expected.begin(), expected.end(), bytes.begin() + offset,
-                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    return bytes.size() >= offset && as_text(bytes).substr(offset).starts_with(expected);
 }
 
 // An "ftyp" box whose major or one of whose compatible brands starts with "mp4".
@@ -133,11 +126,8 @@ bool is_mp4(Bytes bytes) {
 // An EBML header that names "webm" as its document type.
 bool is_webm(Bytes bytes) {
     if (!has_bytes_at(bytes, 0, "\x1A\x45\xDF\xA3")) return false;
-    const Bytes head = bytes.first(std::min<std::size_t>(bytes.size(), 64));
-    constexpr std::string_view kDocType = "webm";
-    return std::search(head.begin(), head.end(), kDocType.begin(), kDocType.end(),
-                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }) !=
-           head.end();
+    const std::string_view head = as_text(bytes.first(std::min<std::size_t>(bytes.size(), 64)));
+    return head.find("webm") != std::string_view::npos;
 }
 
 }  // namespace

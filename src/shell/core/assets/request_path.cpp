@@ -1,6 +1,6 @@
 #include "shell/core/assets/request_path.h"
 
-#include "shell/core/assets/percent_decoding.h"
+#include "shell/core/parse/percent_decoding.h"
 
 namespace shell {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/core/parse/ascii_case.h"
 #include "shell/core/parse/punycode.h"
 #include "shell/core/parse/utf8.h"
 
@@ -10,29 +11,17 @@ namespace {
 
 constexpr std::string_view kAcePrefix = "xn--";
 
-char32_t ascii_lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-bool has_ace_prefix(std::string_view label) {
-    if (label.size() < kAcePrefix.size()) return false;
-    for (std::size_t i = 0; i < kAcePrefix.size(); ++i) {
-        if (ascii_lower(static_cast<unsigned char>(label[i])) !=
-            static_cast<char32_t>(kAcePrefix[i]))
-            return false;
-    }
-    return true;
-}
-
 bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 Result<std::string> label_to_ascii(std::string_view label) {
-    const bool ace = has_ace_prefix(label);
-    if (is_ascii(label)) {
-        std::string lower(label);
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](char c) { return static_cast<char>(ascii_lower(c)); });
+    // No byte of a multi-byte UTF-8 sequence is ASCII, so this lower-cases
+    // exactly the ASCII code points.
+    const std::string lower = ascii_lowercase(label);
+    const bool ace = lower.starts_with(kAcePrefix);
+    if (is_ascii(lower)) {
         if (!ace) return lower;
         const std::string_view encoded = std::string_view(lower).substr(kAcePrefix.size());
         auto decoded = punycode_decode(encoded, kMaxPunycodeLabelLength);
@@ -44,10 +33,9 @@ Result<std::string> label_to_ascii(std::string_view label) {
     }
 
     if (ace) return fail("non-ASCII character in a Punycode domain label");
-    auto code_points = decode_utf8(label);
+    auto code_points = decode_utf8(lower);
     if (!code_points) return fail("domain is not valid UTF-8");
     if (code_points->size() > kMaxPunycodeLabelLength) return fail("domain label too long");
-    std::transform(code_points->begin(), code_points->end(), code_points->begin(), ascii_lower);
     auto encoded = punycode_encode(*code_points);
     if (!encoded) return fail(encoded.error());
     return std::string(kAcePrefix) + *encoded;

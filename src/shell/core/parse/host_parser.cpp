@@ -5,6 +5,7 @@
 
 #include "shell/core/parse/domain_to_ascii.h"
 #include "shell/core/parse/ip_address.h"
+#include "shell/core/parse/percent_decoding.h"
 #include "shell/core/parse/percent_encoding.h"
 #include "shell/core/parse/utf8.h"
 

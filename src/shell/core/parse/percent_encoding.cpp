@@ -1,8 +1,5 @@
 #include "shell/core/parse/percent_encoding.h"
 
-#include <cstddef>
-#include <optional>
-
 namespace shell::url_internal {
 namespace {
 
@@ -16,13 +13,6 @@ bool in_query_set(unsigned char byte) {
 bool in_path_set(unsigned char byte) {
     return in_query_set(byte) || byte == '?' || byte == '^' || byte == '`' || byte == '{' ||
            byte == '}';
-}
-
-std::optional<unsigned char> hex_value(char c) {
-    if (c >= '0' && c <= '9') return static_cast<unsigned char>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<unsigned char>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<unsigned char>(c - 'A' + 10);
-    return std::nullopt;
 }
 
 }  // namespace
@@ -59,24 +49,6 @@ void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet 
             out += c;
         }
     }
-}
-
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const auto high = hex_value(text[i + 1]);
-            const auto low = hex_value(text[i + 2]);
-            if (high && low) {
-                out += static_cast<char>((*high << 4) | *low);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 }  // namespace shell::url_internal

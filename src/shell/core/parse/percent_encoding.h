@@ -1,4 +1,4 @@
-// Percent-encoding and -decoding of UTF-8 text with the URL component sets.
+// Percent-encoding of UTF-8 text with the URL component sets.
 // Every byte above 0x7E is in every set, so encoding UTF-8 byte by byte gives
 // the same result as encoding code point by code point.
 #pragma once
@@ -21,9 +21,5 @@ bool in_encode_set(unsigned char byte, EncodeSet set);
 
 // Appends bytes to out, each byte of the set written as "%XX".
 void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet set);
-
-// Replaces every "%XX" with hex digits X by its byte; a '%' not followed by
-// two hex digits is kept as it is.
-std::string percent_decode(std::string_view text);
 
 }  // namespace shell::url_internal

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/core/parse/ascii_case.h"
 #include "shell/core/parse/host_parser.h"
 #include "shell/core/parse/percent_encoding.h"
 #include "shell/core/parse/url.h"
@@ -20,13 +21,6 @@ constexpr int kEof = -1;
 
 bool is_ascii_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
-char ascii_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ascii_lower(x) == ascii_lower(y);
-           });
-}
 
 bool is_single_dot_segment(std::string_view segment) {
     return segment == "." || equals_ignoring_ascii_case(segment, "%2e");
@@ -113,17 +107,17 @@ private:
                 return scheme(c);
             case State::SpecialAuthoritySlashes:
                 special_authority_slashes(c);
-                return ok();
+                break;
             case State::SpecialAuthorityIgnoreSlashes:
                 if (c != '/' && c != '\\') enter(State::Authority, true);
-                return ok();
+                break;
             case State::PathOrAuthority:
                 if (c == '/') {
                     enter(State::Authority);
                 } else {
                     enter(State::Path, true);
                 }
-                return ok();
+                break;
             case State::Authority:
                 return authority(c);
             case State::Host:
@@ -134,27 +128,27 @@ private:
                 url_.host = Host{Host::Kind::Empty, ""};
                 enter(c == '/' || c == '\\' ? State::FileSlash : State::Path,
                       c != '/' && c != '\\');
-                return ok();
+                break;
             case State::FileSlash:
                 enter(c == '/' || c == '\\' ? State::FileHost : State::Path, c != '/' && c != '\\');
-                return ok();
+                break;
             case State::FileHost:
                 return file_host(c);
             case State::PathStart:
                 path_start(c);
-                return ok();
+                break;
             case State::Path:
                 path(c);
-                return ok();
+                break;
             case State::OpaquePath:
                 opaque_path(c);
-                return ok();
+                break;
             case State::Query:
                 query(c);
-                return ok();
+                break;
             case State::Fragment:
                 if (c != kEof) append_byte(*url_.fragment, c, EncodeSet::Fragment);
-                return ok();
+                break;
         }
         return ok();
     }
@@ -172,6 +166,21 @@ private:
         return c == kEof || c == '/' || c == '?' || c == '#' || (special_ && c == '\\');
     }
 
+    // At "?" the query starts, at "#" the fragment.
+    void start_query_or_fragment(int c) {
+        if (c == '?') {
+            url_.query.emplace();
+            enter(State::Query);
+        } else {
+            start_fragment();
+        }
+    }
+
+    void start_fragment() {
+        url_.fragment.emplace();
+        enter(State::Fragment);
+    }
+
     static void append_byte(std::string& out, int c, EncodeSet set) {
         const char byte = static_cast<char>(c);
         append_percent_encoded(out, std::string_view(&byte, 1), set);
@@ -179,14 +188,14 @@ private:
 
     Status scheme_start(int c) {
         if (!is_ascii_alpha(c)) return fail("missing scheme");
-        buffer_ += ascii_lower(c);
+        buffer_ += ascii_lower(static_cast<char>(c));
         enter(State::Scheme);
         return ok();
     }
 
     Status scheme(int c) {
         if (is_ascii_alpha(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
-            buffer_ += ascii_lower(c);
+            buffer_ += ascii_lower(static_cast<char>(c));
             return ok();
         }
         if (c != ':') return fail("missing scheme");
@@ -308,12 +317,8 @@ private:
     void path_start(int c) {
         if (special_) {
             enter(State::Path, c != '/' && c != '\\');
-        } else if (c == '?') {
-            url_.query.emplace();
-            enter(State::Query);
-        } else if (c == '#') {
-            url_.fragment.emplace();
-            enter(State::Fragment);
+        } else if (c == '?' || c == '#') {
+            start_query_or_fragment(c);
         } else if (c != kEof) {
             enter(State::Path, c != '/');
         }
@@ -337,13 +342,7 @@ private:
             segments_.push_back(buffer_);
         }
         buffer_.clear();
-        if (c == '?') {
-            url_.query.emplace();
-            enter(State::Query);
-        } else if (c == '#') {
-            url_.fragment.emplace();
-            enter(State::Fragment);
-        }
+        if (c == '?' || c == '#') start_query_or_fragment(c);
     }
 
     void shorten_path() {
@@ -355,12 +354,8 @@ private:
     }
 
     void opaque_path(int c) {
-        if (c == '?') {
-            url_.query.emplace();
-            enter(State::Query);
-        } else if (c == '#') {
-            url_.fragment.emplace();
-            enter(State::Fragment);
+        if (c == '?' || c == '#') {
+            start_query_or_fragment(c);
         } else if (c == ' ') {
             // A space right before "?" or "#" would be lost when those are
             // removed, so it is kept escaped.
@@ -373,8 +368,7 @@ private:
 
     void query(int c) {
         if (c == '#') {
-            url_.fragment.emplace();
-            enter(State::Fragment);
+            start_fragment();
         } else if (c != kEof) {
             append_byte(*url_.query, c, special_ ? EncodeSet::SpecialQuery : EncodeSet::Query);
         }
@@ -401,7 +395,7 @@ private:
 
 Result<Url> parse_url(std::string_view text) {
     if (text.size() > kMaxUrlLength) return fail("URL too long");
-    if (!url_internal::is_valid_utf8(text)) return fail("URL is not valid UTF-8");
+    if (!is_valid_utf8(text)) return fail("URL is not valid UTF-8");
     return UrlParser(strip_input(text)).run();
 }
 
