@@ -31,14 +31,10 @@ shell::Result<std::string> generate_context_source(std::string_view config_json,
     if (config.is_discarded() || !config.is_object()) {
         return shell::fail(std::string(config_name) + ": not a JSON object");
     }
-    auto product_name = required_string(config, "product_name", config_name);
-    if (!product_name) return shell::fail(product_name.error());
-    auto version = required_string(config, "version", config_name);
-    if (!version) return shell::fail(version.error());
-    auto identifier = required_string(config, "identifier", config_name);
-    if (!identifier) return shell::fail(identifier.error());
-    auto frontend = required_string(config, "frontend", config_name);
-    if (!frontend) return shell::fail(frontend.error());
+    VELINOR_TRY_ASSIGN(auto product_name, required_string(config, "product_name", config_name));
+    VELINOR_TRY_ASSIGN(auto version, required_string(config, "version", config_name));
+    VELINOR_TRY_ASSIGN(auto identifier, required_string(config, "identifier", config_name));
+    VELINOR_TRY_ASSIGN(auto frontend, required_string(config, "frontend", config_name));
 
     auto icons = config.find("icons");
     if (icons == config.end() || !icons->is_array()) {
@@ -49,12 +45,9 @@ shell::Result<std::string> generate_context_source(std::string_view config_json,
         return shell::fail(std::string(config_name) + ": \"package\" must be an object");
     }
     const std::string package_where = std::string(config_name) + ": package";
-    auto package_name = required_string(*package, "name", package_where);
-    if (!package_name) return shell::fail(package_name.error());
-    auto authors = required_string(*package, "authors", package_where);
-    if (!authors) return shell::fail(authors.error());
-    auto description = required_string(*package, "description", package_where);
-    if (!description) return shell::fail(description.error());
+    VELINOR_TRY_ASSIGN(auto package_name, required_string(*package, "name", package_where));
+    VELINOR_TRY_ASSIGN(auto authors, required_string(*package, "authors", package_where));
+    VELINOR_TRY_ASSIGN(auto description, required_string(*package, "description", package_where));
 
     auto plugins = config.find("plugins");
     if (plugins != config.end() && !plugins->is_object()) {
@@ -74,11 +67,11 @@ shell::Result<std::string> generate_context_source(std::string_view config_json,
         << "    shell::ApplicationContext built;\n"
         << "    auto& context = built.context;\n"
         << "    auto& identity = context.config.identity;\n"
-        << "    identity.product_name = " << literal(*product_name) << ";\n"
-        << "    identity.version = " << literal(*version) << ";\n"
-        << "    identity.identifier = " << literal(*identifier) << ";\n"
+        << "    identity.product_name = " << literal(product_name) << ";\n"
+        << "    identity.version = " << literal(version) << ";\n"
+        << "    identity.identifier = " << literal(identifier) << ";\n"
         << "    context.config.build.frontend = shell::FrontendLocation{"
-        << "shell::FrontendLocation::Kind::Directory, {" << literal(*frontend) << "}};\n";
+        << "shell::FrontendLocation::Kind::Directory, {" << literal(frontend) << "}};\n";
     for (const auto& icon : *icons) {
         if (!icon.is_string()) {
             return shell::fail(std::string(config_name) + ": \"icons\" must be a list of paths");
@@ -92,16 +85,16 @@ shell::Result<std::string> generate_context_source(std::string_view config_json,
                 << literal(value.dump()) << ");\n";
         }
     }
-    out << "\n    auto version = shell::parse_semantic_version(" << literal(*version) << ");\n"
+    out << "\n    auto version = shell::parse_semantic_version(" << literal(version) << ");\n"
         << "    if (!version) {\n"
-        << "        return shell::fail(\"package version \" + std::string(" << literal(*version)
+        << "        return shell::fail(\"package version \" + std::string(" << literal(version)
         << ") + \" is not a semantic version: \" + version.error().text);\n"
         << "    }\n"
-        << "    context.package_info.name = " << literal(*product_name) << ";\n"
+        << "    context.package_info.name = " << literal(product_name) << ";\n"
         << "    context.package_info.version = std::move(*version);\n"
-        << "    context.package_info.authors = " << literal(*authors) << ";\n"
-        << "    context.package_info.description = " << literal(*description) << ";\n"
-        << "    context.package_info.package_name = " << literal(*package_name) << ";\n\n"
+        << "    context.package_info.authors = " << literal(authors) << ";\n"
+        << "    context.package_info.description = " << literal(description) << ";\n"
+        << "    context.package_info.package_name = " << literal(package_name) << ";\n\n"
         << "    built.web.permission_authority = shell::build_permission_authority();\n"
         << "    context.default_window_icon = shell::ImageView{\n"
         << "        {kDefaultWindowIconRgba, std::size_t{kDefaultWindowIconWidth} * "

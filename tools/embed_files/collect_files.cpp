@@ -45,11 +45,10 @@ shell::Result<std::vector<SourceFile>> collect_files(const fs::path& directory) 
         if (!entry->is_regular_file(error)) {
             return shell::fail(describe("not a regular file:", entry->path()));
         }
-        shell::Result<std::vector<std::uint8_t>> bytes = read_file(entry->path());
-        if (!bytes) return shell::fail(bytes.error());
+        VELINOR_TRY_ASSIGN(auto bytes, read_file(entry->path()));
         std::string key = "/";
         key += entry->path().lexically_relative(directory).generic_string();
-        files.push_back({std::move(key), std::move(bytes).value()});
+        files.push_back({std::move(key), std::move(bytes)});
     }
     if (error) {
         std::string text = describe("cannot list", directory);

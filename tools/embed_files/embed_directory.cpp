@@ -14,10 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 
 shell::Result<std::string> table_source_for(const fs::path& directory) {
-    shell::Result<std::vector<SourceFile>> files = collect_files(directory);
-    if (!files) return shell::fail(files.error());
+    VELINOR_TRY_ASSIGN(auto files, collect_files(directory));
     std::vector<CompressedFile> compressed;
-    for (const SourceFile& file : *files) {
+    for (const SourceFile& file : files) {
         shell::Result<std::vector<std::uint8_t>> stream = compress_brotli(file.bytes);
         if (!stream) return shell::fail(file.key + ": " + stream.error().text);
         compressed.push_back({file.key, file.bytes.size(), std::move(stream).value()});

@@ -21,9 +21,8 @@ bool looks_like_bitmap(std::span<const std::uint8_t> data) {
 }  // namespace
 
 shell::Result<RgbaImage> decode_first_ico_image(std::span<const std::uint8_t> file) {
-    shell::Result<std::vector<IcoEntry>> entries = read_ico_directory(file);
-    if (!entries) return shell::fail(entries.error());
-    const IcoEntry& first = entries->front();
+    VELINOR_TRY_ASSIGN(auto entries, read_ico_directory(file));
+    const IcoEntry& first = entries.front();
     const std::span<const std::uint8_t> data = ico_image_data(file, first);
     if (!has_png_signature(data)) {
         return shell::fail(looks_like_bitmap(data) ? "first image is not a PNG but a BMP bitmap"

@@ -24,10 +24,9 @@ Result<std::string> label_to_ascii(std::string_view label) {
     if (is_ascii(lower)) {
         if (!ace) return lower;
         const std::string_view encoded = std::string_view(lower).substr(kAcePrefix.size());
-        auto decoded = punycode_decode(encoded, kMaxPunycodeLabelLength);
-        if (!decoded) return fail(decoded.error());
+        VELINOR_TRY_ASSIGN(auto decoded, punycode_decode(encoded, kMaxPunycodeLabelLength));
         const bool has_non_ascii =
-            std::any_of(decoded->begin(), decoded->end(), [](char32_t c) { return c >= 0x80; });
+            std::any_of(decoded.begin(), decoded.end(), [](char32_t c) { return c >= 0x80; });
         if (!has_non_ascii) return fail("invalid Punycode");
         return lower;
     }
@@ -36,9 +35,8 @@ Result<std::string> label_to_ascii(std::string_view label) {
     auto code_points = decode_utf8(lower);
     if (!code_points) return fail("domain is not valid UTF-8");
     if (code_points->size() > kMaxPunycodeLabelLength) return fail("domain label too long");
-    auto encoded = punycode_encode(*code_points);
-    if (!encoded) return fail(encoded.error());
-    return std::string(kAcePrefix) + *encoded;
+    VELINOR_TRY_ASSIGN(auto encoded, punycode_encode(*code_points));
+    return std::string(kAcePrefix) + encoded;
 }
 
 }  // namespace
@@ -50,9 +48,8 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
         const std::size_t dot = domain.find('.', start);
         const std::string_view label =
             domain.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        auto ascii = label_to_ascii(label);
-        if (!ascii) return fail(ascii.error());
-        out += *ascii;
+        VELINOR_TRY_ASSIGN(auto ascii, label_to_ascii(label));
+        out += ascii;
         if (dot == std::string_view::npos) break;
         out += '.';
         start = dot + 1;

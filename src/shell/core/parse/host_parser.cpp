@@ -57,25 +57,22 @@ Result<Host> parse_opaque_host(std::string_view input) {
 Result<Host> parse_host(std::string_view input, bool special) {
     if (input.starts_with('[')) {
         if (!input.ends_with(']')) return fail("unclosed IPv6 address");
-        auto address = parse_ipv6(input.substr(1, input.size() - 2));
-        if (!address) return fail(address.error());
-        return Host{Host::Kind::Ipv6, "[" + serialize_ipv6(*address) + "]"};
+        VELINOR_TRY_ASSIGN(auto address, parse_ipv6(input.substr(1, input.size() - 2)));
+        return Host{Host::Kind::Ipv6, "[" + serialize_ipv6(address) + "]"};
     }
     if (!special) return parse_opaque_host(input);
 
     const std::string domain = percent_decode(input);
     if (!is_valid_utf8(domain)) return fail("host is not valid UTF-8");
-    auto ascii = domain_to_ascii(domain);
-    if (!ascii) return fail(ascii.error());
-    if (std::any_of(ascii->begin(), ascii->end(), is_forbidden_domain_code_point)) {
+    VELINOR_TRY_ASSIGN(auto ascii, domain_to_ascii(domain));
+    if (std::any_of(ascii.begin(), ascii.end(), is_forbidden_domain_code_point)) {
         return fail("forbidden character in host");
     }
-    if (ends_in_a_number(*ascii)) {
-        auto address = parse_ipv4(*ascii);
-        if (!address) return fail(address.error());
-        return Host{Host::Kind::Ipv4, serialize_ipv4(*address)};
+    if (ends_in_a_number(ascii)) {
+        VELINOR_TRY_ASSIGN(auto address, parse_ipv4(ascii));
+        return Host{Host::Kind::Ipv4, serialize_ipv4(address)};
     }
-    return Host{Host::Kind::Domain, std::move(*ascii)};
+    return Host{Host::Kind::Domain, std::move(ascii)};
 }
 
 }  // namespace shell::url_internal

@@ -60,16 +60,14 @@ Result<SemanticVersion> parse_semantic_version(std::string_view text) {
     const std::size_t plus = text.find('+');
     if (plus != std::string_view::npos) {
         const std::string_view build = text.substr(plus + 1);
-        if (auto status = check_identifiers(build, false); !status) return fail(status.error());
+        VELINOR_TRY(check_identifiers(build, false));
         version.build = build;
         text = text.substr(0, plus);
     }
     const std::size_t hyphen = text.find('-');
     if (hyphen != std::string_view::npos) {
         const std::string_view pre_release = text.substr(hyphen + 1);
-        if (auto status = check_identifiers(pre_release, true); !status) {
-            return fail(status.error());
-        }
+        VELINOR_TRY(check_identifiers(pre_release, true));
         version.pre_release = pre_release;
         text = text.substr(0, hyphen);
     }
@@ -80,9 +78,8 @@ Result<SemanticVersion> parse_semantic_version(std::string_view text) {
         const bool last = i == 2;
         const std::size_t dot = text.find('.');
         if (!last && dot == std::string_view::npos) return fail("expected major.minor.patch");
-        auto number = parse_number(last ? text : text.substr(0, dot), names[i]);
-        if (!number) return fail(number.error());
-        *fields[i] = *number;
+        VELINOR_TRY_ASSIGN(auto number, parse_number(last ? text : text.substr(0, dot), names[i]));
+        *fields[i] = number;
         if (!last) text.remove_prefix(dot + 1);
     }
     return version;

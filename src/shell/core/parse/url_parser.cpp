@@ -66,7 +66,7 @@ public:
             reconsume_ = false;
             const int c =
                 pointer_ < input_.size() ? static_cast<unsigned char>(input_[pointer_]) : kEof;
-            if (auto status = step(c); !status) return fail(status.error());
+            VELINOR_TRY(step(c));
             if (reconsume_) continue;
             if (c == kEof) break;
             ++pointer_;
@@ -268,9 +268,8 @@ private:
     }
 
     Status take_host() {
-        auto parsed = url_internal::parse_host(buffer_, special_);
-        if (!parsed) return fail(parsed.error());
-        url_.host = std::move(*parsed);
+        VELINOR_TRY_ASSIGN(auto parsed, url_internal::parse_host(buffer_, special_));
+        url_.host = std::move(parsed);
         buffer_.clear();
         return ok();
     }
