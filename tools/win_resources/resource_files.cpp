@@ -18,7 +18,9 @@ std::string as_string(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::string icon_file_name(std::size_t index) { return "icon_" + std::to_string(index + 1) + ".png"; }
+std::string icon_file_name(std::size_t index) {
+    return "icon_" + std::to_string(index + 1) + ".png";
+}
 
 std::string resource_line(std::string_view id, std::string_view type, std::string_view file) {
     return std::string(id) + " " + std::string(type) + " \"" + std::string(file) + "\"\n";
@@ -57,7 +59,8 @@ shell::Result<std::vector<GeneratedFile>> resource_files(std::string_view config
         const icons::IcoEntry& entry = (*entries)[i];
         const std::span<const std::uint8_t> data = icons::ico_image_data(ico, entry);
         const std::string image = "image " + std::to_string(i + 1);
-        if (!icons::has_png_signature(data)) return shell::fail(ico_where + image + " is not a PNG");
+        if (!icons::has_png_signature(data))
+            return shell::fail(ico_where + image + " is not a PNG");
         if (entry.bit_count != 32) {
             return shell::fail(ico_where + image + " has " + std::to_string(entry.bit_count) +
                                " bits per pixel, not 32");

@@ -24,8 +24,8 @@ shell::Result<std::string> company_from_identifier(const std::string& identifier
     if (first_dot == std::string::npos) return shell::fail("has no second segment");
     const std::size_t second_dot = identifier.find('.', first_dot + 1);
     std::string company = identifier.substr(first_dot + 1, second_dot == std::string::npos
-                                                                ? std::string::npos
-                                                                : second_dot - first_dot - 1);
+                                                               ? std::string::npos
+                                                               : second_dot - first_dot - 1);
     if (company.empty()) return shell::fail("has an empty second segment");
     return company;
 }

@@ -111,10 +111,8 @@ void write_fixed_info(BlockWriter& out, const ResourceIdentity& identity) {
 
 shell::Result<std::vector<std::uint8_t>> version_block(const ResourceIdentity& identity) {
     const std::pair<std::u16string_view, std::string_view> strings[] = {
-        {u"CompanyName", identity.company_name},
-        {u"FileDescription", identity.product_name},
-        {u"FileVersion", identity.version_text},
-        {u"ProductName", identity.product_name},
+        {u"CompanyName", identity.company_name},    {u"FileDescription", identity.product_name},
+        {u"FileVersion", identity.version_text},    {u"ProductName", identity.product_name},
         {u"ProductVersion", identity.version_text},
     };
 
@@ -129,8 +127,8 @@ shell::Result<std::vector<std::uint8_t>> version_block(const ResourceIdentity& i
         if (!value16) return shell::fail(value16.error());
         // A text value's length counts UTF-16 units, terminator included; a
         // value too long for it makes the whole block too long, refused below.
-        const std::size_t string = out.begin(
-            key, static_cast<std::uint16_t>(value16->size() + 1), kTextValue);
+        const std::size_t string =
+            out.begin(key, static_cast<std::uint16_t>(value16->size() + 1), kTextValue);
         out.text(*value16);
         out.end(string);
     }

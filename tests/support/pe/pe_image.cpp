@@ -5,8 +5,8 @@
 namespace pe {
 namespace {
 
-constexpr std::uint16_t kDosMagic = 0x5A4D;       // "MZ"
-constexpr std::uint32_t kPeSignature = 0x4550;    // "PE\0\0"
+constexpr std::uint16_t kDosMagic = 0x5A4D;     // "MZ"
+constexpr std::uint32_t kPeSignature = 0x4550;  // "PE\0\0"
 constexpr std::uint16_t kPe32PlusMagic = 0x020B;
 constexpr std::uint64_t kNewHeaderOffsetField = 0x3C;
 constexpr std::uint64_t kCoffHeaderSize = 20;

@@ -43,7 +43,8 @@ private:
         for (std::uint64_t i = 0; i < count; ++i) {
             const std::uint64_t at = offset + kTableHeaderSize + i * kEntrySize;
             auto entry = read_entry(at, i < named);
-            if (!entry) return fail_at(offset, "entry " + std::to_string(i) + ": " + entry.error().text);
+            if (!entry)
+                return fail_at(offset, "entry " + std::to_string(i) + ": " + entry.error().text);
             shell::Status status = descend(*entry, level, path);
             if (!status) return status;
         }
@@ -84,13 +85,15 @@ private:
                                      : "a name among the numbered entries");
         }
         if (!named) {
-            if (name_field > 0xFFFF) return shell::fail("id " + std::to_string(name_field) + " above 65535");
+            if (name_field > 0xFFFF)
+                return shell::fail("id " + std::to_string(name_field) + " above 65535");
             entry.name = static_cast<std::uint16_t>(name_field);
             return entry;
         }
         const std::uint32_t name_offset = name_field & ~kHighBit;
         const std::optional<std::uint16_t> length = read_u16(directory_, name_offset);
-        if (!length || !fits(directory_, std::uint64_t{name_offset} + 2, std::uint64_t{*length} * 2)) {
+        if (!length ||
+            !fits(directory_, std::uint64_t{name_offset} + 2, std::uint64_t{*length} * 2)) {
             return shell::fail("name string outside the directory");
         }
         std::u16string name;

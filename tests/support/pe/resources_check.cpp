@@ -35,7 +35,8 @@ std::string show(std::uint64_t value) {
     if (value < 16) return std::to_string(value);
     constexpr char kDigits[] = "0123456789abcdef";
     std::string digits;
-    for (std::uint64_t rest = value; rest != 0; rest >>= 4) digits.insert(digits.begin(), kDigits[rest & 0xF]);
+    for (std::uint64_t rest = value; rest != 0; rest >>= 4)
+        digits.insert(digits.begin(), kDigits[rest & 0xF]);
     return std::to_string(value) + " (0x" + digits + ")";
 }
 
@@ -72,7 +73,8 @@ shell::Result<Expected> expectations(std::string_view config_json, Bytes ico) {
     auto version = shell::parse_semantic_version(*version_text);
     if (!version) return shell::fail("configuration: version: " + version.error().text);
     const std::size_t first_dot = identifier->find('.');
-    if (first_dot == std::string::npos) return shell::fail("configuration: identifier has one segment");
+    if (first_dot == std::string::npos)
+        return shell::fail("configuration: identifier has one segment");
     auto entries = icons::read_ico_directory(ico);
     if (!entries) return shell::fail("icon file: " + entries.error().text);
 
@@ -118,7 +120,8 @@ std::map<std::pair<std::uint16_t, std::uint16_t>, std::vector<const Resource*>> 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> png_size(Bytes png) {
     constexpr std::uint8_t kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                        0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    if (png.size() < 24 || !std::equal(std::begin(kStart), std::end(kStart), png.begin())) return {};
+    if (png.size() < 24 || !std::equal(std::begin(kStart), std::end(kStart), png.begin()))
+        return {};
     const auto big_endian = [&](std::size_t at) {
         return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 |
                std::uint32_t{png[at + 2]} << 8 | png[at + 3];
@@ -133,14 +136,17 @@ void check_icons(const std::vector<const Resource*>& icons, const Expected& expe
     for (std::size_t i = 0; i < expected.icons.size() && i < kIconSides.size(); ++i) {
         const icons::IcoEntry& entry = expected.icons[i];
         const std::string name = "RT_ICON " + std::to_string(i + 1);
-        problems.field("icon file image " + std::to_string(i + 1) + " width", entry.width, kIconSides[i]);
-        problems.field("icon file image " + std::to_string(i + 1) + " height", entry.height, kIconSides[i]);
+        problems.field("icon file image " + std::to_string(i + 1) + " width", entry.width,
+                       kIconSides[i]);
+        problems.field("icon file image " + std::to_string(i + 1) + " height", entry.height,
+                       kIconSides[i]);
         if (icons[i] == nullptr) continue;
         const Bytes data = icons[i]->data;
         const Bytes image = icons::ico_image_data(ico, entry);
         if (!std::ranges::equal(data, image)) {
-            problems.add(name + ": " + std::to_string(data.size()) + " bytes that differ from image " +
-                         std::to_string(i + 1) + " of the icon file");
+            problems.add(name + ": " + std::to_string(data.size()) +
+                         " bytes that differ from image " + std::to_string(i + 1) +
+                         " of the icon file");
         }
         const auto size = png_size(data);
         if (!size) {
@@ -176,8 +182,8 @@ void check_group(const Resource& resource, const Expected& expected, Problems& p
     }
 }
 
-void check_fixed_against_string(const std::string& key, const std::string& text,
-                                std::uint32_t high, std::uint32_t low, Problems& problems) {
+void check_fixed_against_string(const std::string& key, const std::string& text, std::uint32_t high,
+                                std::uint32_t low, Problems& problems) {
     auto version = shell::parse_semantic_version(text);
     if (!version) return problems.add("RT_VERSION " + key + " \"" + text + "\" is not a version");
     const std::string name = "RT_VERSION fixed " + key + " against its string, ";
@@ -217,8 +223,8 @@ void check_version(const Resource& resource, const Expected& expected, Problems&
         const StringTable& table = info->string_tables.front();
         problems.text("RT_VERSION string table", table.key, "000004b0");
         const std::vector<std::pair<std::string, std::string>> strings = {
-            {"CompanyName", expected.company_name},   {"FileDescription", expected.product_name},
-            {"FileVersion", expected.version_text},   {"ProductName", expected.product_name},
+            {"CompanyName", expected.company_name},    {"FileDescription", expected.product_name},
+            {"FileVersion", expected.version_text},    {"ProductName", expected.product_name},
             {"ProductVersion", expected.version_text},
         };
         problems.field("RT_VERSION string count", table.strings.size(), strings.size());
@@ -252,7 +258,8 @@ void check_element(const XmlElement& element, const std::string& name,
     std::ranges::sort(attributes);
     for (const auto& attribute : actual) {
         if (std::ranges::find(attributes, attribute) == attributes.end()) {
-            problems.add(where + " has unexpected " + attribute.first + "=\"" + attribute.second + "\"");
+            problems.add(where + " has unexpected " + attribute.first + "=\"" + attribute.second +
+                         "\"");
         }
     }
     for (const auto& attribute : attributes) {
@@ -268,7 +275,8 @@ void check_manifest(const Resource& resource, Problems& problems) {
                                 resource.data.size());
     if (!shell::url_internal::is_valid_utf8(text)) return problems.add("RT_MANIFEST is not UTF-8");
     if (text.starts_with("\xEF\xBB\xBF")) problems.add("RT_MANIFEST starts with a byte-order mark");
-    if (text.starts_with("<?xml")) return problems.add("RT_MANIFEST starts with an XML declaration");
+    if (text.starts_with("<?xml"))
+        return problems.add("RT_MANIFEST starts with an XML declaration");
     auto root = parse_xml_document(text);
     if (!root) return problems.add("RT_MANIFEST: " + root.error().text);
 
@@ -320,12 +328,14 @@ std::vector<std::string> check_pe_resources(Bytes exe, std::string_view config_j
     };
 
     std::vector<const Resource*> icons;
-    for (std::uint16_t id = 1; id <= kIconSides.size(); ++id) icons.push_back(single(kTypeIcon, id));
+    for (std::uint16_t id = 1; id <= kIconSides.size(); ++id)
+        icons.push_back(single(kTypeIcon, id));
     check_icons(icons, *expected, ico, problems);
     if (const Resource* group = single(kTypeGroupIcon, kGroupIconId)) {
         check_group(*group, *expected, problems);
     }
-    if (const Resource* version = single(kTypeVersion, 1)) check_version(*version, *expected, problems);
+    if (const Resource* version = single(kTypeVersion, 1))
+        check_version(*version, *expected, problems);
     if (const Resource* manifest = single(kTypeManifest, 1)) check_manifest(*manifest, problems);
     return std::move(problems).take();
 }

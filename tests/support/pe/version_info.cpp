@@ -83,7 +83,7 @@ private:
 FixedFileInfo read_fixed_info(const BlockReader& reader, std::uint64_t at) {
     std::uint32_t fields[13];
     for (std::uint64_t i = 0; i < 13; ++i) fields[i] = reader.u32(at + 4 * i);
-    return {fields[0], fields[1], fields[2],  fields[3],  fields[4], fields[5], fields[6],
+    return {fields[0], fields[1], fields[2], fields[3],  fields[4],  fields[5], fields[6],
             fields[7], fields[8], fields[9], fields[10], fields[11], fields[12]};
 }
 
@@ -119,8 +119,7 @@ shell::Status read_string_file_info(const BlockReader& reader, const Block& bloc
     return shell::ok();
 }
 
-shell::Status read_var_file_info(const BlockReader& reader, const Block& block,
-                                 VersionInfo& info) {
+shell::Status read_var_file_info(const BlockReader& reader, const Block& block, VersionInfo& info) {
     auto vars = reader.children(block);
     if (!vars) return shell::fail(vars.error());
     for (const Block& var : *vars) {
@@ -150,9 +149,10 @@ shell::Result<VersionInfo> decode_version_info(Bytes resource) {
     auto children = reader.children(*root);
     if (!children) return shell::fail(children.error());
     for (const Block& child : *children) {
-        shell::Status status = child.key == "StringFileInfo" ? read_string_file_info(reader, child, info)
-                               : child.key == "VarFileInfo"  ? read_var_file_info(reader, child, info)
-                                   : reader.fail_in(child, "unknown block");
+        shell::Status status =
+            child.key == "StringFileInfo" ? read_string_file_info(reader, child, info)
+            : child.key == "VarFileInfo"  ? read_var_file_info(reader, child, info)
+                                          : reader.fail_in(child, "unknown block");
         if (!status) return shell::fail(status.error());
     }
     return info;

@@ -47,8 +47,8 @@ public:
     std::uint32_t table(const Map& entries, Child&& child) {
         align(out_, 4);
         const std::size_t start = out_.size();
-        const auto named = static_cast<std::uint16_t>(
-            std::ranges::count_if(entries, [](const auto& entry) { return is_named(entry.first); }));
+        const auto named = static_cast<std::uint16_t>(std::ranges::count_if(
+            entries, [](const auto& entry) { return is_named(entry.first); }));
         put_u32(out_, 0);  // characteristics
         put_u32(out_, 0);  // time stamp
         put_u32(out_, 0);  // version
@@ -108,10 +108,9 @@ Bytes resource_section(const std::vector<FixtureResource>& resources) {
     SectionWriter writer;
     writer.table(types, [&](const Names& names) {
         return kHighBit | writer.table(names, [&](const Languages& languages) {
-                   return kHighBit | writer.table(languages, [&](const Bytes* data) {
-                              return writer.data(*data);
-                          });
-               });
+            return kHighBit |
+                   writer.table(languages, [&](const Bytes* data) { return writer.data(*data); });
+        });
     });
     return std::move(writer).take();
 }
@@ -127,11 +126,11 @@ Bytes build_pe(const PeRecipe& recipe) {
     set_u32(out, kPeHeaderOffset, 0x4550);
     Bytes coff;
     put_u16(coff, recipe.machine);
-    put_u16(coff, 1);  // sections
-    put_u32(coff, 0);  // time stamp
-    put_u32(coff, 0);  // symbol table
-    put_u32(coff, 0);  // symbols
-    put_u16(coff, 240);  // optional header size
+    put_u16(coff, 1);     // sections
+    put_u32(coff, 0);     // time stamp
+    put_u32(coff, 0);     // symbol table
+    put_u32(coff, 0);     // symbols
+    put_u16(coff, 240);   // optional header size
     put_u16(coff, 0x22);  // executable, large-address aware
     std::ranges::copy(coff, out.begin() + kPeHeaderOffset + 4);
 

@@ -82,8 +82,8 @@ struct ErrorCase {
 TEST(PeReader, RefusesMalformedImages) {
     // One resource: in the section, the root table is at 0, the type table
     // at 24, the name table at 48, the data entry at 72 and the data at 88.
-    const pe_test::Bytes good =
-        build_pe({.resources = {{std::uint16_t{24}, std::uint16_t{1}, 1033, {'<', 'a', '/', '>'}}}});
+    const pe_test::Bytes good = build_pe(
+        {.resources = {{std::uint16_t{24}, std::uint16_t{1}, 1033, {'<', 'a', '/', '>'}}}});
     ASSERT_TRUE(resources_of(good));
     const std::size_t section = kResourceSectionOffset;
     const std::size_t optional = kOptionalHeaderOffset;
@@ -107,24 +107,29 @@ TEST(PeReader, RefusesMalformedImages) {
          with_u32_at(good, resource_directory + 4, 0x1000), "run past the data"},
         {"root table with too many entries", with_u16_at(good, section + 14, 50),
          "entries past the end"},
-        {"id among the named entries", with_u16_at(with_u16_at(good, section + 12, 1), section + 14, 0),
+        {"id among the named entries",
+         with_u16_at(with_u16_at(good, section + 12, 1), section + 14, 0),
          "an id among the named entries"},
         {"name among the numbered entries", with_u32_at(good, section + 16, 0x8000'0000 | 200),
          "a name among the numbered"},
         {"name string outside the directory",
-         with_u16_at(with_u16_at(with_u32_at(good, section + 16, 0x8000'0000 | 90), section + 12, 1),
-                     section + 14, 0),
+         with_u16_at(
+             with_u16_at(with_u32_at(good, section + 16, 0x8000'0000 | 90), section + 12, 1),
+             section + 14, 0),
          "name string outside"},
         {"id above 65535", with_u32_at(good, section + 16, 0x10018), "above 65535"},
-        {"type table back at the root", with_u32_at(good, section + 20, 0x8000'0000), "reached twice"},
+        {"type table back at the root", with_u32_at(good, section + 20, 0x8000'0000),
+         "reached twice"},
         {"type entry leading to data", with_u32_at(good, section + 20, 72), "leads to data"},
         {"language entry leading to a table", with_u32_at(good, section + 68, 0x8000'0000 | 0),
          "leads to a further table"},
-        {"table offset past the directory", with_u32_at(good, section + 20, 0x8000'0000 | 0x7FFF'FFF0),
+        {"table offset past the directory",
+         with_u32_at(good, section + 20, 0x8000'0000 | 0x7FFF'FFF0), "is cut off"},
+        {"data entry past the directory", with_u32_at(good, section + 68, 0x7FFF'FFF0),
          "is cut off"},
-        {"data entry past the directory", with_u32_at(good, section + 68, 0x7FFF'FFF0), "is cut off"},
         {"data outside every section", with_u32_at(good, section + 72, 0x20), "in no section"},
-        {"data size wrapping around", with_u32_at(good, section + 76, 0xFFFF'FFFF), "run past the data"},
+        {"data size wrapping around", with_u32_at(good, section + 76, 0xFFFF'FFFF),
+         "run past the data"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,9 +144,9 @@ TEST(PeReader, RefusesMalformedImages) {
 // image must be refused, and without reading past it (the sanitiser build
 // would catch that).
 TEST(PeReader, RefusesEveryTruncation) {
-    const pe_test::Bytes good = build_pe(
-        {.resources = {{std::string("T"), std::uint16_t{1}, 1033, {1, 2, 3, 4, 5}},
-                       {std::uint16_t{3}, std::uint16_t{2}, 1033, {6, 7}}}});
+    const pe_test::Bytes good =
+        build_pe({.resources = {{std::string("T"), std::uint16_t{1}, 1033, {1, 2, 3, 4, 5}},
+                                {std::uint16_t{3}, std::uint16_t{2}, 1033, {6, 7}}}});
     ASSERT_TRUE(resources_of(good));
     for (std::size_t size = 0; size < good.size(); ++size) {
         const pe_test::Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));

@@ -13,8 +13,8 @@ std::span<const std::uint8_t> as_bytes(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-const win_resources::GeneratedFile* find_file(const std::vector<win_resources::GeneratedFile>& files,
-                                              const std::string& name) {
+const win_resources::GeneratedFile* find_file(
+    const std::vector<win_resources::GeneratedFile>& files, const std::string& name) {
     for (const auto& file : files) {
         if (file.name == name) return &file;
     }
@@ -35,7 +35,8 @@ const ApplicationInputs& application_inputs() {
     return inputs;
 }
 
-std::vector<win_resources::GeneratedFile> generate(const std::string& config, const std::string& ico,
+std::vector<win_resources::GeneratedFile> generate(const std::string& config,
+                                                   const std::string& ico,
                                                    const std::string& config_name,
                                                    const std::string& ico_name) {
     auto files = win_resources::resource_files(config, config_name, as_bytes(ico), ico_name);
@@ -70,7 +71,8 @@ std::vector<pe_test::FixtureResource> resources_from_script(
                 continue;
             }
             resources.push_back({static_cast<std::uint16_t>(type), static_cast<std::uint16_t>(id),
-                                 *language, pe_test::Bytes(file->bytes.begin(), file->bytes.end())});
+                                 *language,
+                                 pe_test::Bytes(file->bytes.begin(), file->bytes.end())});
         } else {
             ADD_FAILURE() << "unexpected script line: " << line;
         }

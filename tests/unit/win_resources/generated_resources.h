@@ -25,9 +25,9 @@ struct ApplicationInputs {
 const ApplicationInputs& application_inputs();
 
 // `config_name` and `ico_name` are the names the script's comment gives.
-std::vector<win_resources::GeneratedFile> generate(const std::string& config, const std::string& ico,
-                                                   const std::string& config_name = "velinor.conf.json",
-                                                   const std::string& ico_name = "icon.ico");
+std::vector<win_resources::GeneratedFile> generate(
+    const std::string& config, const std::string& ico,
+    const std::string& config_name = "velinor.conf.json", const std::string& ico_name = "icon.ico");
 
 // Reads the script's LANGUAGE statement and its "<id> <type> "<file>""
 // lines; any other statement fails the test.

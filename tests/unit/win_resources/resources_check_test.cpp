@@ -1,5 +1,7 @@
 // The resource check on PE images built from the generated resource script:
 // the generator's output passes, and each kind of fault is found.
+#include "pe/resources_check.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "generated_resources.h"
-#include "pe/resources_check.h"
 
 namespace win_resources_test {
 namespace {
@@ -74,10 +75,14 @@ TEST(ResourceCheck, FindsEachFault) {
         {"console program", [](PeRecipe& r) { r.subsystem = 3; }, "subsystem is 3, expected 2"},
         {"32-bit machine", [](PeRecipe& r) { r.machine = 0x14C; }, "machine is 332"},
         {"string table besides",
-         [](PeRecipe& r) { r.resources.push_back({std::uint16_t{6}, std::uint16_t{1}, 1033, {0}}); },
+         [](PeRecipe& r) {
+             r.resources.push_back({std::uint16_t{6}, std::uint16_t{1}, 1033, {0}});
+         },
          "resource 6/1/1033 should not exist"},
         {"named resource",
-         [](PeRecipe& r) { r.resources.push_back({std::string("ICON"), std::uint16_t{1}, 1033, {0}}); },
+         [](PeRecipe& r) {
+             r.resources.push_back({std::string("ICON"), std::uint16_t{1}, 1033, {0}});
+         },
          "resource \"ICON\"/1/1033 should not exist"},
         {"manifest in a second language",
          [](PeRecipe& r) {
@@ -92,7 +97,10 @@ TEST(ResourceCheck, FindsEachFault) {
          },
          "language is 1051 (0x41b), expected 1033 (0x409)"},
         {"no version block",
-         [](PeRecipe& r) { std::erase_if(r.resources, [](auto& x) { return x.type == pe::ResourceName{std::uint16_t{16}}; }); },
+         [](PeRecipe& r) {
+             std::erase_if(r.resources,
+                           [](auto& x) { return x.type == pe::ResourceName{std::uint16_t{16}}; });
+         },
          "resource 16/1 occurs 0 times"},
         {"icons 1 and 2 swapped",
          [](PeRecipe& r) { std::swap(resource(r, 3, 1).data, resource(r, 3, 2).data); },

@@ -17,17 +17,19 @@ namespace {
 using win_resources_test::application_inputs;
 
 TEST(GroupIcon, ListsEachImageByIdWithFixedDepth) {
-    // 256 pixels are written as 0 and kept that way; ids count from 1.
-    const icons::IcoEntry entries[] = {
-        {.width = 32, .height = 32, .width_byte = 32, .height_byte = 32, .planes = 0,
-         .bit_count = 32, .size = 0x021A, .offset = 102},
-        {.width = 256, .height = 256, .width_byte = 0, .height_byte = 0, .planes = 1,
-         .bit_count = 32, .size = 0x0001'181B, .offset = 640},
+    // The directory's 0 for 256 pixels is kept; planes and depth are written
+    // as 1 and 32 whatever the icon file says; ids count from 1.
+    const auto entry = [](std::uint8_t side_byte, std::uint32_t size) {
+        icons::IcoEntry image;
+        image.width_byte = image.height_byte = side_byte;
+        image.size = size;
+        return image;
     };
+    const icons::IcoEntry entries[] = {entry(32, 0x021A), entry(0, 0x0001'181B)};
     const std::vector<std::uint8_t> expected = {
-        0, 0, 1, 0, 2, 0,                                        // reserved, icon type, count
-        32, 32, 0, 0, 1, 0, 32, 0, 0x1A, 0x02, 0, 0, 1, 0,        // 32 x 32, id 1
-        0, 0, 0, 0, 1, 0, 32, 0, 0x1B, 0x18, 0x01, 0, 2, 0,       // 256 x 256, id 2
+        0,  0,  1, 0, 2, 0,                                    // reserved, icon type, count
+        32, 32, 0, 0, 1, 0, 32, 0, 0x1A, 0x02, 0,    0, 1, 0,  // 32 x 32, id 1
+        0,  0,  0, 0, 1, 0, 32, 0, 0x1B, 0x18, 0x01, 0, 2, 0,  // 256 x 256, id 2
     };
     EXPECT_EQ(group_icon_directory(entries), expected);
 }
@@ -44,7 +46,8 @@ TEST(VersionBlock, HoldsTheFixedPartStringsAndTranslation) {
         {"application", {"Velinor", "orvalis", "1.0.0", {1, 0, 0, 0}}, 0x0001'0000, 0},
         {"large numbers and a name beyond the BMP",
          {"V\xC3\xA9linor \xF0\x9D\x84\x9E", "acme", "2.31.65535", {2, 31, 65535, 0}},
-         0x0002'001F, 0xFFFF'0000},
+         0x0002'001F,
+         0xFFFF'0000},
     };
     for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,13 +61,18 @@ TEST(VersionBlock, HoldsTheFixedPartStringsAndTranslation) {
 
         const pe::FixedFileInfo& fixed = info->fixed;
         const std::pair<std::uint32_t, std::uint32_t> fields[] = {
-            {fixed.signature, 0xFEEF04BD},     {fixed.structure_version, 0x00010000},
-            {fixed.file_version_high, c.version_high}, {fixed.file_version_low, c.version_low},
+            {fixed.signature, 0xFEEF04BD},
+            {fixed.structure_version, 0x00010000},
+            {fixed.file_version_high, c.version_high},
+            {fixed.file_version_low, c.version_low},
             {fixed.product_version_high, c.version_high},
             {fixed.product_version_low, c.version_low},
-            {fixed.flags_mask, 0x3F},          {fixed.flags, 0},
-            {fixed.os, 0x00040004},            {fixed.file_type, 1},
-            {fixed.file_subtype, 0},           {fixed.date_high, 0},
+            {fixed.flags_mask, 0x3F},
+            {fixed.flags, 0},
+            {fixed.os, 0x00040004},
+            {fixed.file_type, 1},
+            {fixed.file_subtype, 0},
+            {fixed.date_high, 0},
             {fixed.date_low, 0},
         };
         for (std::size_t i = 0; i < std::size(fields); ++i) {
@@ -107,7 +115,8 @@ TEST(ResourceIdentity, RefusesUnusableConfigurations) {
         {config("\"V\"", "\"1.0.0-rc.1\"", "\"a.b\""), "has a pre-release or build part"},
         {config("\"V\"", "\"1.0.0+7\"", "\"a.b\""), "has a pre-release or build part"},
         {config("\"V\"", "\"1.65536.0\"", "\"a.b\""), "above 65535"},
-        {config("\"V\"", "\"1.0.0\"", "\"velinor\""), "identifier \"velinor\" has no second segment"},
+        {config("\"V\"", "\"1.0.0\"", "\"velinor\""),
+         "identifier \"velinor\" has no second segment"},
         {config("\"V\"", "\"1.0.0\"", "\"sk..velinor\""), "has an empty second segment"},
     };
     for (const auto& [json, expected] : cases) {
