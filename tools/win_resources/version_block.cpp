@@ -23,7 +23,7 @@ constexpr std::uint16_t kNeutralLanguage = 0x0000;
 constexpr std::uint16_t kUtf16CodePage = 0x04B0;
 
 shell::Result<std::u16string> utf16(std::string_view utf8) {
-    std::optional<std::u32string> code_points = shell::url_internal::decode_utf8(utf8);
+    std::optional<std::u32string> code_points = shell::decode_utf8(utf8);
     if (!code_points) return shell::fail("\"" + std::string(utf8) + "\" is not UTF-8");
     std::u16string out;
     for (char32_t c : *code_points) {

@@ -273,7 +273,7 @@ void check_element(const XmlElement& element, const std::string& name,
 void check_manifest(const Resource& resource, Problems& problems) {
     const std::string_view text(reinterpret_cast<const char*>(resource.data.data()),
                                 resource.data.size());
-    if (!shell::url_internal::is_valid_utf8(text)) return problems.add("RT_MANIFEST is not UTF-8");
+    if (!shell::is_valid_utf8(text)) return problems.add("RT_MANIFEST is not UTF-8");
     if (text.starts_with("\xEF\xBB\xBF")) problems.add("RT_MANIFEST starts with a byte-order mark");
     if (text.starts_with("<?xml"))
         return problems.add("RT_MANIFEST starts with an XML declaration");
