@@ -7,10 +7,12 @@
 #include "shell/core/api/builder.h"
 #include "shell/core/base/fatal.h"
 #include "shell/gtk/gtk_app.h"
+#include "shell/gtk/program_identity.h"
 
 namespace shell {
 
 Status Builder::run(Context context) && {
+    gtk::set_program_identity(context.config.identity);
     // No arguments: the command line must not change what the program does.
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = gdk_get_display_arg_name();

@@ -101,6 +101,16 @@ std::string XDesktop::title(XWindow window) {
     return text;
 }
 
+std::optional<WmClass> XDesktop::wm_class(XWindow window) {
+    XClassHint hint{};
+    if (XGetClassHint(display_, window, &hint) == 0) return std::nullopt;
+    WmClass names{hint.res_name != nullptr ? hint.res_name : "",
+                  hint.res_class != nullptr ? hint.res_class : ""};
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    return names;
+}
+
 bool XDesktop::is_viewable(XWindow window) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display_, window, &attributes) == 0) return false;
