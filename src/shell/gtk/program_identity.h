@@ -14,7 +14,6 @@ namespace shell::gtk {
 
 inline void set_program_identity(const Identity& identity) {
     g_set_prgname(identity.identifier.c_str());
-    if (identity.product_name) g_set_application_name(identity.product_name->c_str());
     // GTK resets the class to the capitalised program name while it reads its
     // settings, so the class is set after that and before the display opens.
     // Should that reading fail, gtk_init_check fails the same way and says so.
