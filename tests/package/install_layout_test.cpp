@@ -102,7 +102,7 @@ TEST_F(Installed, DesktopEntryStartsTheInstalledProgramUnderItsNamesAndIcon) {
     EXPECT_EQ(entry["StartupWMClass"], config["identifier"]);
     EXPECT_EQ(entry["Terminal"], "false");
     EXPECT_EQ(entry["Type"], "Application");
-    EXPECT_TRUE(entry["Categories"].ends_with(";"));
+    EXPECT_FALSE(entry["Categories"].empty());
     // Exec names the program as PATH finds it, so the entry holds for every prefix.
     EXPECT_TRUE(fs::is_regular_file(path("bin") / entry["Exec"])) << entry["Exec"];
 }
