@@ -22,7 +22,7 @@ class PageServer:
         self._page = b""
         self._run = ""
         self._loads = {}  # run id -> [(monotonic time, viewport)]
-        self._fetches = {}  # run id -> status fetches answered
+        self._fetches = {}  # run id -> [(monotonic time, frames the page had drawn)]
         handler = _handler_for(self)
         self._httpd = http.server.ThreadingHTTPServer(address, handler)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -49,7 +49,16 @@ class PageServer:
 
     def fetches(self, run):
         with self._lock:
-            return self._fetches.get(run, 0)
+            return len(self._fetches.get(run, []))
+
+    def frame_rate(self, run, since, until):
+        """Frames per second the page drew between its first and last status
+        fetch within [since, until], or None with fewer than two fetches there."""
+        with self._lock:
+            reports = [r for r in self._fetches.get(run, []) if since <= r[0] <= until]
+        if len(reports) < 2 or reports[-1][0] == reports[0][0]:
+            return None
+        return (reports[-1][1] - reports[0][1]) / (reports[-1][0] - reports[0][0])
 
     def _page_body(self):
         with self._lock:
@@ -59,10 +68,11 @@ class PageServer:
         with self._lock:
             self._loads.setdefault(run, []).append((time.monotonic(), viewport))
 
-    def _count_fetch(self, run):
+    def _count_fetch(self, run, frames):
         with self._lock:
-            self._fetches[run] = self._fetches.get(run, 0) + 1
-            return self._fetches[run]
+            reports = self._fetches.setdefault(run, [])
+            reports.append((time.monotonic(), frames))
+            return len(reports)
 
 
 def _handler_for(server):
@@ -80,7 +90,8 @@ def _handler_for(server):
                 server._record_load(run, query.get("size", ["?"])[0])
                 self._reply(204, "text/plain", b"")
             elif url.path == "/api/status":
-                count = server._count_fetch(run)
+                frames = int(query.get("frames", ["0"])[0])
+                count = server._count_fetch(run, frames)
                 self._reply(200, "application/json", json.dumps({"count": count}).encode())
             else:
                 self._reply(404, "text/plain", b"not found")

@@ -1,4 +1,4 @@
-"""CPU time and proportional memory of a program and every process it started."""
+"""CPU time and proportional memory of a set of processes and all they started."""
 
 import ctypes
 import os
@@ -37,22 +37,21 @@ def _parents():
 
 
 class ProcessTree:
-    """The program's process and its descendants, plus orphans this process
-    adopted after the program started that are not among `own_helpers`."""
+    """`roots` and their descendants. With `adopt_all_but`, also the orphans this
+    process adopted, except its own children named there."""
 
-    def __init__(self, process, own_helpers):
-        self._process = process
-        self.root_pid = process.pid
-        self._known_children = set(own_helpers)
-        self._known_children.add(process.pid)
+    def __init__(self, roots, adopt_all_but=None):
+        self._roots = list(roots)
+        self._not_adopted = None if adopt_all_but is None else set(adopt_all_but) | set(roots)
 
     def pids(self):
         parents = _parents()
         children = {}
         for pid, parent in parents.items():
             children.setdefault(parent, []).append(pid)
-        roots = [self.root_pid]
-        roots += [p for p in children.get(os.getpid(), []) if p not in self._known_children]
+        roots = list(self._roots)
+        if self._not_adopted is not None:
+            roots += [p for p in children.get(os.getpid(), []) if p not in self._not_adopted]
         found = []
         pending = [p for p in roots if p in parents]
         while pending:
@@ -90,46 +89,58 @@ class ProcessTree:
                     anon += int(value.split()[0])
         return pss, anon
 
-    def kill(self, grace_seconds=5.0):
-        """SIGTERM to the tree, SIGKILL to what is left after the grace time."""
-        for sig in (signal.SIGTERM, signal.SIGKILL):
-            pids = self.pids()
-            for pid in pids:
-                try:
-                    os.kill(pid, sig)
-                except ProcessLookupError:
-                    pass
-            deadline = time.monotonic() + grace_seconds
-            while time.monotonic() < deadline:
-                self.reap()
-                if not self.pids():
-                    return
-                time.sleep(0.1)
 
-    def reap(self):
-        """Waits for what has ended: the root through its Popen, adopted orphans
-        directly (their zombies would otherwise stay in the tree)."""
-        self._process.poll()
-        for pid in self.pids():
-            if pid == self.root_pid:
-                continue
+def context_switches(pid):
+    """Times the threads of `pid` were switched out: how often it woke, near
+    enough, as a timer or poll that runs for a moment each time."""
+    switches = 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            lines = (task / "status").read_text().splitlines()
+        except OSError:
+            continue  # the thread ended
+        for line in lines:
+            name, _, value = line.partition(":")
+            if name in ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"):
+                switches += int(value)
+    return switches
+
+
+def end_tree(tree, process, grace_seconds=5.0):
+    """SIGTERM to the tree of `process`, SIGKILL to what is left after the grace
+    time; waits for the process through its Popen and for adopted orphans."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for pid in tree.pids():
             try:
-                os.waitpid(pid, os.WNOHANG)
-            except ChildProcessError:
-                pass  # not ours: a descendant its own parent waits for
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+        deadline = time.monotonic() + grace_seconds
+        while time.monotonic() < deadline:
+            process.poll()
+            for pid in tree.pids():
+                if pid == process.pid:
+                    continue
+                try:
+                    os.waitpid(pid, os.WNOHANG)
+                except ChildProcessError:
+                    pass  # not ours: its own parent waits for it
+            if not tree.pids():
+                return
+            time.sleep(0.1)
 
 
 class CpuMeter:
-    """Share of one core the tree used between start() and stop()."""
+    """Shares of one core the trees used between start() and stop()."""
 
-    def __init__(self, tree):
-        self._tree = tree
+    def __init__(self, *trees):
+        self._trees = trees
 
     def start(self):
-        self._cpu = self._tree.cpu_seconds()
+        self._cpu = [tree.cpu_seconds() for tree in self._trees]
         self._wall = time.monotonic()
 
     def stop(self):
-        cpu = self._tree.cpu_seconds() - self._cpu
         wall = time.monotonic() - self._wall
-        return 100.0 * cpu / wall
+        return [100.0 * (tree.cpu_seconds() - cpu) / wall
+                for tree, cpu in zip(self._trees, self._cpu)]

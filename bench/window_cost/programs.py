@@ -1,6 +1,7 @@
 """The two programs measured: how each starts with a fresh profile, and how its
 window is hidden, shown again and ended."""
 
+import json
 import os
 import re
 import subprocess
@@ -12,6 +13,7 @@ from loopback_service import make_nss_database
 START_ADDRESS_PATH = "/documents/create"
 # The inner size of the program's main window, given to the browser too.
 WINDOW_SIZE = (1180, 820)
+_NO_SANDBOX_BAR_HEIGHT = 56
 
 _MENU_ITEM = re.compile(r"\((-?\d+), \{[^{}]*'label': <'([^']*)'>")
 
@@ -96,8 +98,9 @@ class Velinor:
     name = "Velinor"
     hide_method = "its tray menu item \"Skryť\", chosen over D-Bus"
 
-    def __init__(self, executable):
+    def __init__(self, executable, extra_environment):
         self.executable = executable
+        self._extra_environment = extra_environment
 
     def prepare(self, home, ca_cert):
         pass
@@ -105,6 +108,7 @@ class Velinor:
     def launch(self, desktop, home, host):
         environment = desktop.environment(_fresh_home(home))
         environment["GDK_BACKEND"] = "x11"
+        environment.update(self._extra_environment)
         return VelinorRun(_start([self.executable], environment, home), environment)
 
 
@@ -133,13 +137,23 @@ class Chromium:
 
     def prepare(self, home, ca_cert):
         make_nss_database(home, ca_cert)
+        # The window manager's frame, as the program has, instead of one drawn
+        # inside the window: the page then gets the same viewport.
+        profile = home / "profile" / "Default"
+        profile.mkdir(parents=True)
+        (profile / "Preferences").write_text(
+            json.dumps({"browser": {"custom_chrome_frame": False}}))
 
     def launch(self, desktop, home, host):
+        width, height = WINDOW_SIZE
+        if os.geteuid() == 0:
+            # Without its sandbox it shows a warning bar above the page.
+            height += _NO_SANDBOX_BAR_HEIGHT
         command = [
             self.executable,
             f"--app=https://{host}{START_ADDRESS_PATH}",
             f"--user-data-dir={home / 'profile'}",
-            f"--window-size={WINDOW_SIZE[0]},{WINDOW_SIZE[1]}",
+            f"--window-size={width},{height}",
             "--no-first-run",
             "--no-default-browser-check",
             "--disable-background-networking",

@@ -9,7 +9,7 @@ def _number(value, unit):
         return f"{value:.0f}"
     if unit == "s":
         return f"{value:.2f}"
-    if unit == "/min":
+    if unit in ("/min", "/s", "wakeups/s"):
         return f"{value:.1f}"
     return f"{value:.2f}" if abs(value) < 10 else f"{value:.1f}"
 
