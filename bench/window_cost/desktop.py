@@ -129,7 +129,7 @@ class VirtualDesktop:
             raise RuntimeError("Xvfb did not start")
         bus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-            stdout=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.processes.append(bus)
         self.bus_address = bus.stdout.readline().strip()
         if not self.bus_address:

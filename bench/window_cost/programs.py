@@ -25,7 +25,8 @@ def _fresh_home(folder):
         "XDG_CACHE_HOME": str(folder / "cache"),
         "XDG_CONFIG_HOME": str(folder / "config"),
         "XDG_RUNTIME_DIR": str(folder),
-        # No accessibility bus for either program: it would run outside the tree.
+        # As in the end-to-end tests. The web engine may still start the
+        # accessibility bus; it runs under the session bus, counted as desktop.
         "NO_AT_BRIDGE": "1",
     }
 
