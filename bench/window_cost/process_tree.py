@@ -90,20 +90,43 @@ class ProcessTree:
         return pss, anon
 
 
-def context_switches(pid):
-    """Times the threads of `pid` were switched out: how often it woke, near
-    enough, as a timer or poll that runs for a moment each time."""
-    switches = 0
+def _thread_switches(pid):
+    """{thread id: times it was switched out} of the threads `pid` has now."""
+    switches = {}
     for task in Path(f"/proc/{pid}/task").iterdir():
         try:
             lines = (task / "status").read_text().splitlines()
         except OSError:
             continue  # the thread ended
+        count = 0
         for line in lines:
             name, _, value = line.partition(":")
             if name in ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"):
-                switches += int(value)
+                count += int(value)
+        switches[int(task.name)] = count
     return switches
+
+
+class WakeupMeter:
+    """How often the threads of one process were switched out: near enough how
+    often it woke, as a timer or poll that runs for a moment each time.
+    Counted per thread and read again by sample(), so that a thread ending
+    takes along only what it did since the last reading."""
+
+    def __init__(self, pid):
+        self._pid = pid
+
+    def start(self):
+        self._first = _thread_switches(self._pid)
+        self._last = dict(self._first)
+
+    def sample(self):
+        self._last.update(_thread_switches(self._pid))
+
+    def stop(self):
+        self.sample()
+        # A thread started meanwhile counts from zero.
+        return sum(count - self._first.get(tid, 0) for tid, count in self._last.items())
 
 
 def end_tree(tree, process, grace_seconds=5.0):

@@ -13,7 +13,6 @@ from loopback_service import make_nss_database
 START_ADDRESS_PATH = "/documents/create"
 # The inner size of the program's main window, given to the browser too.
 WINDOW_SIZE = (1180, 820)
-_NO_SANDBOX_BAR_HEIGHT = 56
 
 _MENU_ITEM = re.compile(r"\((-?\d+), \{[^{}]*'label': <'([^']*)'>")
 
@@ -146,15 +145,11 @@ class Chromium:
             json.dumps({"browser": {"custom_chrome_frame": False}}))
 
     def launch(self, desktop, home, host):
-        width, height = WINDOW_SIZE
-        if os.geteuid() == 0:
-            # Without its sandbox it shows a warning bar above the page.
-            height += _NO_SANDBOX_BAR_HEIGHT
         command = [
             self.executable,
             f"--app=https://{host}{START_ADDRESS_PATH}",
             f"--user-data-dir={home / 'profile'}",
-            f"--window-size={width},{height}",
+            f"--window-size={WINDOW_SIZE[0]},{WINDOW_SIZE[1]}",
             "--no-first-run",
             "--no-default-browser-check",
             "--disable-background-networking",
@@ -163,5 +158,7 @@ class Chromium:
             "--password-store=basic",
         ]
         if os.geteuid() == 0:
-            command.append("--no-sandbox")
+            # Without its sandbox it would show, sometimes only after the load,
+            # a warning bar above the page that shrinks the page's viewport.
+            command += ["--no-sandbox", "--test-type"]
         return ChromiumRun(_start(command, desktop.environment(_fresh_home(home)), home))

@@ -1,5 +1,6 @@
-"""The tree's CPU time keeps what ended processes used, and counts orphans the
-program left behind: both would otherwise vanish from the figures silently.
+"""The tree's CPU time keeps what ended processes used and counts orphans the
+program left behind, and wakeups keep what an ended thread did: all three would
+otherwise vanish from the figures silently.
 
     python3 -m unittest discover -s bench/window_cost
 """
@@ -9,13 +10,29 @@ import sys
 import time
 import unittest
 
-from process_tree import ProcessTree, become_subreaper, end_tree
+from process_tree import ProcessTree, WakeupMeter, become_subreaper, end_tree
 
 # Burns `seconds` of its own CPU time, however loaded the machine is, then idles.
 BURN = ("import sys, time\n"
         "while time.process_time() < float(sys.argv[1]): pass\n"
         "time.sleep(float(sys.argv[2]))\n")
 SECONDS = 0.4
+
+# A thread that, on "go", sleeps briefly many times, then on "end" ends.
+WAKER = """
+import sys, threading, time
+def wake():
+    for _ in range(200):
+        time.sleep(0.001)
+    print("woke", flush=True)
+    sys.stdin.readline()
+sys.stdin.readline()
+thread = threading.Thread(target=wake)
+thread.start()
+thread.join()
+print("ended", flush=True)
+sys.stdin.readline()
+"""
 
 
 def wait_for(predicate, timeout=60.0):
@@ -48,6 +65,25 @@ class ProcessTreeTest(unittest.TestCase):
                         f"counted {tree.cpu_seconds():.2f} s of {tree.pids()}")
         end_tree(tree, root)
         self.assertEqual(tree.pids(), [])
+
+
+class WakeupMeterTest(unittest.TestCase):
+    def test_keeps_the_wakeups_of_a_thread_that_ended_before_the_end(self):
+        with subprocess.Popen([sys.executable, "-c", WAKER], stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True) as process:
+            try:
+                meter = WakeupMeter(process.pid)
+                meter.start()
+                process.stdin.write("go\n")
+                process.stdin.flush()
+                self.assertEqual(process.stdout.readline(), "woke\n")
+                meter.sample()
+                process.stdin.write("end\n")
+                process.stdin.flush()
+                self.assertEqual(process.stdout.readline(), "ended\n")
+                self.assertGreaterEqual(meter.stop(), 200)
+            finally:
+                process.kill()
 
 
 if __name__ == "__main__":
