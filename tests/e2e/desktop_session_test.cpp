@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <format>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,8 +53,10 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-fs::perms access_of(const fs::path& folder) {
-    return fs::status(folder).permissions() & fs::perms::all;
+// "700", as ls would put it.
+std::string access_of(const fs::path& folder) {
+    return std::format("{:o}",
+                       static_cast<unsigned>(fs::status(folder).permissions() & fs::perms::all));
 }
 
 TEST(WithoutSessionBus, TheWindowShowsAndAClosedWindowStaysOnTheTaskBar) {
@@ -176,16 +179,15 @@ TEST(ProfileFolders, AreTheOwnersAloneAndAnOpenProfileIsTightened) {
     ASSERT_NE(shown_main_window(*session), 0u) << session->program().standard_error();
     const fs::path profile = session->home() / "data" / kIdentifier;
     const fs::path cache = session->home() / "cache" / kIdentifier;
-    EXPECT_EQ(access_of(profile), fs::perms::owner_all);
-    EXPECT_EQ(access_of(cache), fs::perms::owner_all);
+    EXPECT_EQ(access_of(profile), "700");
+    EXPECT_EQ(access_of(cache), "700");
     session->program().terminate();
 
     fs::permissions(profile, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                  fs::perms::others_read | fs::perms::others_exec);
     auto again = session->start_another({VELINOR_EXECUTABLE});
     ASSERT_TRUE(again) << again.error().text;
-    EXPECT_TRUE(
-        wait_until([&] { return access_of(profile) == fs::perms::owner_all; }, kProgramTimeout))
+    EXPECT_TRUE(wait_until([&] { return access_of(profile) == "700"; }, kProgramTimeout))
         << again->standard_error();
 }
 
