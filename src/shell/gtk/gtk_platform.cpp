@@ -7,12 +7,14 @@
 #include <string>
 #include <utility>
 
+#include "shell/gtk/program_identity.h"
 #include "shell/gtk/tray/status_notifier_item.h"
 #include "shell/gtk/web_window.h"
 
 namespace shell {
 
 Result<std::unique_ptr<Platform>> create_platform(PlatformStartup startup) {
+    gtk::set_program_identity(startup.identifier);
     // No arguments: the command line must not change what the program does.
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = gdk_get_display_arg_name();

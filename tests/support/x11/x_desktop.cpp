@@ -60,8 +60,12 @@ void XDesktop::collect(XWindow parent, long pid, std::vector<XWindow>& found) {
         const bool is_client = hints != nullptr || !pids.empty();
         if (hints != nullptr) XFree(hints);
         if (is_client && !pids.empty() && pids.front() == pid) {
-            // GTK's hidden leader window carries the pid too but no title.
-            if (!title(children[i]).empty()) found.push_back(children[i]);
+            // GTK's hidden leader window carries the pid too, and a title once the
+            // program is named; it is its own client leader.
+            const auto leader = cardinals(children[i], "WM_CLIENT_LEADER", XA_WINDOW);
+            const bool is_leader =
+                !leader.empty() && static_cast<XWindow>(leader.front()) == children[i];
+            if (!is_leader && !title(children[i]).empty()) found.push_back(children[i]);
         } else {
             collect(children[i], pid, found);
         }
@@ -99,6 +103,16 @@ std::string XDesktop::title(XWindow window) {
     }
     if (data != nullptr) XFree(data);
     return text;
+}
+
+std::optional<WmClass> XDesktop::wm_class(XWindow window) {
+    XClassHint hint{};
+    if (XGetClassHint(display_, window, &hint) == 0) return std::nullopt;
+    WmClass names{hint.res_name != nullptr ? hint.res_name : "",
+                  hint.res_class != nullptr ? hint.res_class : ""};
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    return names;
 }
 
 bool XDesktop::is_viewable(XWindow window) {

@@ -27,6 +27,12 @@ struct Rect {
     int height = 0;
 };
 
+// WM_CLASS: the instance name and the class name.
+struct WmClass {
+    std::string instance;
+    std::string class_name;
+};
+
 struct Extents {
     long left = 0;
     long right = 0;
@@ -59,6 +65,7 @@ public:
     std::vector<XWindow> top_level_windows_of(long pid);
 
     std::string title(XWindow window);
+    std::optional<WmClass> wm_class(XWindow window);
     bool is_viewable(XWindow window);
     // Iconic in WM_STATE: on the task bar, neither shown nor withdrawn.
     bool is_minimised(XWindow window);
