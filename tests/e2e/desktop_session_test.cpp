@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <format>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,8 +55,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 // "700", as ls would put it.
 std::string access_of(const fs::path& folder) {
-    return std::format("{:o}",
-                       static_cast<unsigned>(fs::status(folder).permissions() & fs::perms::all));
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%o",
+                  static_cast<unsigned>(fs::status(folder).permissions() & fs::perms::all));
+    return octal;
 }
 
 TEST(WithoutSessionBus, TheWindowShowsAndAClosedWindowStaysOnTheTaskBar) {
