@@ -46,10 +46,11 @@ bool allow_navigation(const shell::Url& url) {
     return host == kServiceDomain || host == www_host();
 }
 
-void handle_main_window_event(shell::Window& window, shell::WindowEvent& event) {
+void handle_main_window_event(shell::App& app, shell::Window& window, shell::WindowEvent& event) {
     if (auto* close = std::get_if<shell::CloseRequested>(&event)) {
         close->prevent_close();
-        shell::ignore_error(window.hide());
+        // A hidden window without a tray icon to bring it back would be lost.
+        shell::ignore_error(app.tray_icon_shown() ? window.hide() : window.minimize());
     }
 }
 

@@ -1,5 +1,6 @@
 // The program's only window: the remote service's document-creation page in
-// a web view, kept on the service's HTTPS hosts, hidden instead of closed.
+// a web view, kept on the service's HTTPS hosts, hidden instead of closed
+// while the tray icon is there to bring it back, minimised otherwise.
 #pragma once
 
 #include <string_view>
@@ -16,7 +17,8 @@ shell::Status create_main_window(shell::App& app);
 // True only for "https" addresses on the service domain or its "www" host.
 bool allow_navigation(const shell::Url& url);
 
-// Refuses every close request and hides the window instead.
-void handle_main_window_event(shell::Window& window, shell::WindowEvent& event);
+// Refuses every close request; hides the window instead while a notification
+// area shows the tray icon, and minimises it otherwise.
+void handle_main_window_event(shell::App& app, shell::Window& window, shell::WindowEvent& event);
 
 }  // namespace velinor

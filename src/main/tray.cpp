@@ -18,6 +18,10 @@ shell::MenuItemSettings item(std::string_view id, std::string_view text) {
     return {std::string(id), std::string(text), true, std::nullopt};
 }
 
+void open_main_window(shell::App& app) {
+    if (auto window = app.find_window(kMainWindowLabel)) show_main_window(*window);
+}
+
 }  // namespace
 
 shell::Status create_tray(shell::App& app) {
@@ -45,7 +49,7 @@ shell::Status create_tray(shell::App& app) {
 
 void handle_menu_event(shell::App& app, const shell::MenuEvent& event) {
     if (event.id == kOpenItem) {
-        if (auto window = app.find_window(kMainWindowLabel)) show_main_window(*window);
+        open_main_window(app);
     } else if (event.id == kHideItem) {
         if (auto window = app.find_window(kMainWindowLabel)) shell::ignore_error(window->hide());
     } else if (event.id == kQuitItem) {
@@ -57,9 +61,10 @@ void handle_tray_icon_event(shell::TrayIcon& icon, const shell::TrayIconEvent& e
     const bool left_release = event.kind == shell::TrayIconEvent::Kind::Click &&
                               event.button == shell::MouseButton::Left &&
                               event.state == shell::ButtonState::Released;
-    if (!left_release) return;
-    if (auto window = icon.app().find_window(kMainWindowLabel)) show_main_window(*window);
+    if (left_release) open_main_window(icon.app());
 }
+
+void handle_second_start(shell::App& app) { open_main_window(app); }
 
 void show_main_window(shell::Window& window) {
     shell::ignore_error(window.show());

@@ -1,5 +1,6 @@
 // The notification-area icon, its three-item menu and the handlers that
-// bring the main window back, hide it or end the program.
+// bring the main window back, hide it or end the program; a second start of
+// the program brings the window back as "Otvoriť Velinor" does.
 #pragma once
 
 #include <string_view>
@@ -17,6 +18,7 @@ shell::Status create_tray(shell::App& app);
 
 void handle_menu_event(shell::App& app, const shell::MenuEvent& event);
 void handle_tray_icon_event(shell::TrayIcon& icon, const shell::TrayIconEvent& event);
+void handle_second_start(shell::App& app);
 
 // Show, un-minimise and focus, always all three; errors are ignored.
 void show_main_window(shell::Window& window);

@@ -47,7 +47,7 @@ TEST(MainWindow, OpensOnceCentredWithItsSizeAndLimitsWhateverTheArguments) {
     EXPECT_EQ(client.y, expected_y);
 }
 
-TEST(MainWindow, CloseRequestHidesTheWindowAndTheProgramGoesOn) {
+TEST(MainWindow, ACloseRequestPutsTheWindowAwayAndTheProgramGoesOn) {
     auto session = ProgramSession::start();
     ASSERT_TRUE(session);
     auto& x = session->x();
@@ -78,10 +78,6 @@ TEST(StartUp, FailuresEndWithStatus101AndTheirReport) {
         {"unusable display",
          {.display_override = ":4242"},
          "failed to run Velinor desktop application: "},
-        {"unreachable session bus",
-         {.bus_override = "unix:path=/nonexistent/velinor-bus"},
-         "Failed to setup app: error encountered during setup hook: cannot reach the session "
-         "bus: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

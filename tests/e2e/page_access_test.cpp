@@ -12,6 +12,7 @@
 
 #include "http/static_http_server.h"
 #include "process/child_process.h"
+#include "shell/core/acl/bridge_call.h"
 #include "x11/virtual_display.h"
 
 namespace e2e {
@@ -109,8 +110,6 @@ constexpr const char* kBridgeCalls = R"JS(
     const bridge = window.__VELINOR_INTERNALS__;
     const settle = (call) => call.then((value) => ({ ok: true, value }),
                                        (error) => ({ ok: false, error: String(error) }));
-    const raw = window.webkit.messageHandlers.velinorBridge.postMessage(JSON.stringify({
-        cmd: "window:hide", callback: 1, args: {}, headers: {}, key: "0".repeat(32) }));
     return {
         show: await settle(bridge.invoke("window:show")),
         is_visible: await settle(bridge.invoke("window:is-visible")),
@@ -120,10 +119,8 @@ constexpr const char* kBridgeCalls = R"JS(
         fetch_without_channel: await settle(bridge.invoke("ipc:fetch-channel-data")),
         fetch_bad_channel: await settle(bridge.invoke("ipc:fetch-channel-data", {}, { "Channel-Id": "-1" })),
         fetch_channel: await settle(bridge.invoke("ipc:fetch-channel-data", {}, { "Channel-Id": "7" })),
-        wrong_key: await Promise.race([
-            raw.then((reply) => ({ answered: typeof reply === "string" })),
-            new Promise((done) => setTimeout(() => done({ answered: false, waited: true }), 3000)),
-        ]),
+        // Only the bridge reaches the native side: the page has no channel of its own.
+        direct_channel: typeof window.webkit,
     };
 )JS";
 
@@ -142,7 +139,7 @@ void expect_common_outcomes(const json& out) {
     EXPECT_EQ(calls["fetch_without_channel"], missing);
     EXPECT_EQ(calls["fetch_bad_channel"], missing);
     EXPECT_EQ(calls["fetch_channel"], (json{{"ok", false}, {"error", "data not found"}}));
-    EXPECT_EQ(calls["wrong_key"]["answered"], false);
+    EXPECT_EQ(calls["direct_channel"], "undefined");
     // Nothing ran on the native side: the window is as it was.
     EXPECT_EQ(out["window_visible"], true);
     EXPECT_EQ(out["title"], "Velinor probe");
@@ -161,6 +158,114 @@ TEST(ScriptBridge, RemotePageGetsRefusalsForEverything) {
     const json out = probe((*server)->origin() + "/documents/create", kBridgeCalls);
     expect_common_outcomes(out);
     expect_refused(out["result"]["program"], "save-draft");
+}
+
+// The page hooks every route by which the key could reach it, makes a call,
+// then looks for a run of 32 hex digits in everything its hooks saw.
+constexpr const char* kKeyRoutes = R"JS(
+    const bridge = window.__VELINOR_INTERNALS__;
+    const own = {
+        stringify: JSON.stringify, parse: JSON.parse, String: window.String,
+        Promise: window.Promise, then: Promise.prototype.then, toString: Function.prototype.toString,
+    };
+    const seen = [String(bridge.invoke), own.toString.call(bridge.invoke), String(bridge)];
+    let to_json_calls = 0;
+    Object.defineProperty(Object.prototype, "toJSON", {
+        configurable: true,
+        get() { to_json_calls += 1; seen.push(this); return undefined; },
+    });
+    const record = (original, self) => function (...args) {
+        seen.push(...args);
+        if (this !== window && this !== JSON) seen.push(this);
+        return new.target ? new original(...args) : original.apply(self ?? this, args);
+    };
+    own.Promise.prototype.then = record(own.then);
+    window.Promise = record(own.Promise);
+    JSON.stringify = record(own.stringify, JSON);
+    JSON.parse = record(own.parse, JSON);
+    window.String = record(own.String);
+    const call = bridge.invoke("window:set-title", { title: "x" }, { "Channel-Id": "1" });
+    const outcome = await own.then.call(call, (value) => ({ ok: true, value }),
+                                        (error) => ({ ok: false, error: own.String(error) }));
+
+    delete Object.prototype.toJSON;
+    own.Promise.prototype.then = own.then;
+    Object.assign(window, { Promise: own.Promise, String: own.String });
+    Object.assign(JSON, { stringify: own.stringify, parse: own.parse });
+    const text = (value) => {
+        if (typeof value === "function") return own.toString.call(value);
+        try { return JSON.stringify(value) ?? String(value); } catch { return String(value); }
+    };
+    return {
+        outcome,
+        to_json_calls,
+        leaked: seen.map(text).filter((seen_text) => /[0-9a-f]{32}/i.test(seen_text)),
+    };
+)JS";
+
+TEST(ScriptBridge, PageCannotReadTheKey) {
+    const json out = probe(std::string(kLocalOrigin) + "/", kKeyRoutes);
+    ASSERT_TRUE(out.contains("result")) << out.dump();
+    const json& result = out["result"];
+    EXPECT_EQ(result["leaked"], json::array());
+    // The hooks were in place when the call was built, and the call still went through.
+    EXPECT_GT(result["to_json_calls"], 0);
+    expect_refused(result["outcome"], "window:set-title");
+}
+
+TEST(ScriptBridge, SubFramesHaveNoBridge) {
+    const json out = probe(std::string(kLocalOrigin) + "/", R"JS(
+        const frame = async (setup) => {
+            const element = document.createElement("iframe");
+            setup(element);
+            const loaded = new Promise((done) => { element.onload = done; });
+            document.body.appendChild(element);
+            await loaded;
+            const inner = element.contentWindow;
+            return { location: inner.location.href, bridge: typeof inner.__VELINOR_INTERNALS__,
+                     channel: typeof inner.webkit };
+        };
+        return {
+            top: typeof window.__VELINOR_INTERNALS__,
+            srcdoc: await frame((element) => { element.srcdoc = "<p>inner</p>"; }),
+            local: await frame((element) => { element.src = "velinor://localhost/index.html"; }),
+        };
+    )JS");
+    ASSERT_TRUE(out.contains("result")) << out.dump();
+    const json& result = out["result"];
+    EXPECT_EQ(result["top"], "object");
+    for (const char* frame : {"srcdoc", "local"}) {
+        EXPECT_EQ(result[frame]["bridge"], "undefined") << frame;
+        EXPECT_EQ(result[frame]["channel"], "undefined") << frame;
+    }
+    EXPECT_EQ(result["srcdoc"]["location"], "about:srcdoc");
+    EXPECT_EQ(result["local"]["location"], "velinor://localhost/index.html");
+}
+
+// Calls too long to take in are dropped and never settle; the ones after
+// them are answered. Replies come in the order of the calls, so a dropped
+// call that had been answered would have settled before the last one.
+TEST(ScriptBridge, OversizedCallsAreDroppedAndLaterCallsAnswered) {
+    const std::string limit = std::to_string(shell::kMaxCallMessageBytes);
+    const json out = probe(std::string(kLocalOrigin) + "/", "const limit = " + limit + ";" + R"JS(
+        const bridge = window.__VELINOR_INTERNALS__;
+        const settle = (call) => call.then((value) => ({ ok: true, value }),
+                                           (error) => ({ ok: false, error: String(error) }));
+        const state = (call) => Promise.race([call.then(() => "settled", () => "settled"),
+                                              Promise.resolve("pending")]);
+        const over = bridge.invoke("window:set-title", { title: "x".repeat(limit) });
+        const huge = bridge.invoke("window:set-title", { title: "x".repeat(200 * 1024 * 1024) });
+        const under = await settle(bridge.invoke("window:set-title", { title: "x".repeat(limit - 256) }));
+        const after = await settle(bridge.invoke("window:show"));
+        return { over: await state(over), huge: await state(huge), under, after };
+    )JS");
+    ASSERT_TRUE(out.contains("result")) << out.dump();
+    const json& result = out["result"];
+    EXPECT_EQ(result["over"], "pending");
+    EXPECT_EQ(result["huge"], "pending");
+    expect_refused(result["under"], "window:set-title");
+    expect_refused(result["after"], "window:show");
+    EXPECT_EQ(out["title"], "Velinor probe");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::unique_ptr<ProgramSession> ProgramSession::start(Options options) {
     }
     session->inspector_ = std::move(*inspector);
 
-    Environment environment{
+    session->environment_ = {
         {"PATH", "/usr/bin:/bin"},
         {"HOME", session->home_.string()},
         {"XDG_DATA_HOME", (session->home_ / "data").string()},
@@ -49,7 +49,7 @@ std::unique_ptr<ProgramSession> ProgramSession::start(Options options) {
     };
     std::vector<std::string> argv{options.executable};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
-    auto program = ChildProcess::start(argv, environment);
+    auto program = ChildProcess::start(argv, session->environment_);
     if (!program) {
         ADD_FAILURE() << program.error().text;
         return nullptr;
@@ -65,6 +65,11 @@ ProgramSession::~ProgramSession() {
     display_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
+}
+
+shell::Result<ChildProcess> ProgramSession::start_another(
+    const std::vector<std::string>& argv) const {
+    return ChildProcess::start(argv, environment_);
 }
 
 XWindow ProgramSession::wait_for_main_window() {

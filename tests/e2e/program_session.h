@@ -39,10 +39,15 @@ public:
     // The program's one window titled "Velinor", once it exists (0 if it never does).
     XWindow wait_for_main_window();
 
+    // Another process in the same desktop, bus and home, as a user starting
+    // the program again would.
+    shell::Result<ChildProcess> start_another(const std::vector<std::string>& argv) const;
+
 private:
     ProgramSession() = default;
 
     std::filesystem::path home_;
+    Environment environment_;
     std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<velinor::test_dbus::PrivateSessionBus> bus_;
     std::unique_ptr<XDesktop> inspector_;

@@ -1,6 +1,6 @@
 // The real program's tray as a notification-area host sees it over D-Bus: its
 // registration, properties and menu, what Activate and the menu do to the main
-// window, the end through "Ukončiť", a restarted watcher and a second program.
+// window, the end through "Ukončiť", a restarted watcher and a second start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -367,31 +367,33 @@ TEST_F(TrayProgramTest, RegistersAgainWithARestartedWatcherAndKeepsItsMenuAndCli
         test_dbus::poll_until([&] { return x().is_viewable(window_); }, kWindowManagerTimeout));
 }
 
-// Nothing keeps a second copy from running: it gets its own item and window.
-TEST_F(TrayProgramTest, ASecondProgramGetsAnItemAndAWindowOfItsOwn) {
-    auto second =
-        ChildProcess::start({VELINOR_EXECUTABLE}, environment_of(session_->program().pid()));
-    ASSERT_TRUE(second) << second.error().text;
-    const std::string second_item = item_bus_name(second->pid());
+// A second start hands over and ends: the running program brings its window
+// back as "Otvoriť Velinor" does, and keeps its one tray item.
+TEST_F(TrayProgramTest, ASecondStartBringsBackTheWindowAndEndsWithZero) {
+    OtherWindow other(session_->display_name());
+    ASSERT_NE(other.id(), 0u);
+    for (const Action put_away : {Action::CloseRequest, Action::Iconify}) {
+        SCOPED_TRACE(put_away == Action::CloseRequest ? "hidden" : "minimised");
+        perform(put_away);
+        ASSERT_TRUE(test_dbus::poll_until([&] { return !x().is_viewable(window_); },
+                                          kWindowManagerTimeout));
+        other.activate();
+        ASSERT_TRUE(test_dbus::poll_until([&] { return x().active_window() == other.id(); },
+                                          kWindowManagerTimeout));
 
-    // The watcher was there before the second program started.
-    ASSERT_TRUE(registered(second_item, kProgramTimeout)) << second->standard_error();
-    XWindow second_window = 0;
-    ASSERT_TRUE(test_dbus::poll_until(
-        [&] {
-            const auto windows = x().windows_of(second->pid(), "Velinor");
-            second_window = windows.empty() ? 0 : windows.front();
-            return second_window != 0 && x().is_viewable(second_window);
-        },
-        kProgramTimeout));
+        auto second = session_->start_another({VELINOR_EXECUTABLE});
+        ASSERT_TRUE(second) << second.error().text;
+        EXPECT_TRUE(test_dbus::poll_until([&] { return !second->running(); }, kProgramTimeout));
+        EXPECT_EQ(second->wait_for_exit(0ms), 0) << second->standard_error();
 
-    ASSERT_TRUE(choose(read_menu(second_item), kHideLabel));
-    EXPECT_TRUE(test_dbus::poll_until([&] { return !x().is_viewable(second_window); },
-                                      kWindowManagerTimeout));
-    EXPECT_TRUE(x().is_viewable(window_));
-    EXPECT_EQ(watcher_->registered_items().size(), 2u);
-    EXPECT_TRUE(session_->program().running());
-    EXPECT_TRUE(second->running()) << second->standard_error();
+        EXPECT_TRUE(
+            test_dbus::poll_until([&] { return shown_with_focus(window_); }, kWindowManagerTimeout))
+            << "viewable " << x().is_viewable(window_) << ", active window " << x().active_window()
+            << " instead of " << window_;
+        EXPECT_EQ(watcher_->registered_items(),
+                  std::vector<std::string>{item_ + test_dbus::kItemObjectPath});
+    }
+    EXPECT_TRUE(session_->program().running()) << session_->program().standard_error();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "shell/gtk/gtk_platform.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <csignal>
 #include <string>
 #include <utility>
 
@@ -19,24 +21,63 @@ Result<std::unique_ptr<Platform>> create_platform(PlatformStartup startup) {
         if (display == nullptr) display = g_getenv("DISPLAY");
         return fail(std::string("cannot open display: ") + (display != nullptr ? display : ""));
     }
-    VELINOR_TRY_ASSIGN(auto web_context,
-                       gtk::WebContext::create(startup.identifier, std::move(startup.web)));
-    return std::unique_ptr<Platform>(new gtk::GtkPlatform(std::move(web_context)));
+    return std::unique_ptr<Platform>(new gtk::GtkPlatform(std::move(startup.identifier)));
 }
 
 }  // namespace shell
 
 namespace shell::gtk {
 
-GtkPlatform::GtkPlatform(std::unique_ptr<WebContext> web_context)
-    : web_context_(std::move(web_context)) {}
+namespace {
+
+// What a logout, a service manager or a terminal sends to end a program.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+}  // namespace
+
+GtkPlatform::GtkPlatform(std::string identifier) : identifier_(std::move(identifier)) {}
 
 GtkPlatform::~GtkPlatform() {
     if (quit_source_ != 0) g_source_remove(quit_source_);
+    for (const guint source : signal_sources_) g_source_remove(source);
+}
+
+void GtkPlatform::report_session_events(SessionEventSink& sink) {
+    session_sink_ = &sink;
+    for (const int signal : kEndSignals) {
+        signal_sources_.push_back(g_unix_signal_add(signal, &GtkPlatform::on_end_signal, this));
+    }
+}
+
+// A running instance that does not answer may be on its way out: its name is
+// then free for this start.
+Result<InstanceClaim> GtkPlatform::claim_instance() {
+    auto bus = session_bus();
+    if (!bus) return InstanceClaim{InstanceClaim::Outcome::WithoutSession, bus.error().text};
+    Status handed_over = ok();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        VELINOR_TRY_ASSIGN(instance_name_, InstanceName::own(*bus, identifier_, [this] {
+                               session_sink_->second_start();
+                           }));
+        if (instance_name_) return InstanceClaim{InstanceClaim::Outcome::First, {}};
+        handed_over = InstanceName::activate_owner(*bus, identifier_);
+        if (handed_over) {
+            // The launcher waits for a window that this start will not show.
+            gdk_notify_startup_complete();
+            return InstanceClaim{InstanceClaim::Outcome::HandedOver, {}};
+        }
+    }
+    return fail(handed_over.error());
+}
+
+Status GtkPlatform::start_web_engine(WebStartup web) {
+    VELINOR_TRY_ASSIGN(web_context_, WebContext::create(identifier_, std::move(web)));
+    return ok();
 }
 
 Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(
     const WindowSettings& settings, const std::optional<ImageView>& icon, NativeWindowSink& sink) {
+    if (!web_context_) return fail("the web engine has not started");
     return std::unique_ptr<NativeWindow>(
         WebWindow::create(settings, web_context_->create_web_view(settings.label), icon, sink));
 }
@@ -72,6 +113,11 @@ gboolean GtkPlatform::on_quit(gpointer self) {
     static_cast<GtkPlatform*>(self)->quit_source_ = 0;
     gtk_main_quit();
     return G_SOURCE_REMOVE;
+}
+
+gboolean GtkPlatform::on_end_signal(gpointer self) {
+    static_cast<GtkPlatform*>(self)->session_sink_->end_requested();
+    return G_SOURCE_CONTINUE;
 }
 
 }  // namespace shell::gtk

@@ -1,25 +1,32 @@
-// The Linux platform under the application core: the GTK main loop, web-view
-// windows in one shared WebKit context, and tray icons as StatusNotifierItems
-// on the session bus, reached on first use. Main thread only.
+// The Linux platform under the application core: the GTK main loop, the
+// application's one instance on the session bus, web-view windows in one
+// shared WebKit context, and tray icons as StatusNotifierItems on the session
+// bus. Termination signals become end requests. Main thread only.
 #pragma once
 
 #include <gio/gio.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "shell/core/app/platform.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/instance_name.h"
 #include "shell/gtk/web_context.h"
 
 namespace shell::gtk {
 
 class GtkPlatform final : public Platform {
 public:
-    explicit GtkPlatform(std::unique_ptr<WebContext> web_context);
+    explicit GtkPlatform(std::string identifier);
     ~GtkPlatform() override;
     GtkPlatform(const GtkPlatform&) = delete;
     GtkPlatform& operator=(const GtkPlatform&) = delete;
 
+    void report_session_events(SessionEventSink& sink) override;
+    Result<InstanceClaim> claim_instance() override;
+    Status start_web_engine(WebStartup web) override;
     Result<std::unique_ptr<NativeWindow>> create_window(const WindowSettings& settings,
                                                         const std::optional<ImageView>& icon,
                                                         NativeWindowSink& sink) override;
@@ -33,7 +40,12 @@ public:
 private:
     Result<GDBusConnection*> session_bus();
     static gboolean on_quit(gpointer self);
+    static gboolean on_end_signal(gpointer self);
 
+    std::string identifier_;
+    SessionEventSink* session_sink_ = nullptr;
+    std::vector<guint> signal_sources_;
+    std::unique_ptr<InstanceName> instance_name_;
     std::unique_ptr<WebContext> web_context_;
     GObjectPtr<GDBusConnection> bus_;
     guint quit_source_ = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/core/acl/bridge_call.h"
 #include "shell/core/web/bridge_script.h"
 #include "shell/gtk/glib_ptr.h"
 
@@ -17,16 +18,103 @@ namespace {
 
 constexpr std::size_t kKeyBytes = 16;
 
-// Name of the WebKit script message handler the calls travel through.
+// Name of the WebKit script message handler the calls travel through, and of
+// the script world in which alone it exists: the page's own world and its
+// frames cannot post to it, so nothing but the bridge's channel reaches the
+// native side, and a message too long to take in never leaves the page's
+// process.
 constexpr std::string_view kBridgeHandlerName = "velinorBridge";
+constexpr std::string_view kBridgeWorldName = "velinor-bridge";
 
-// The engine answers a posted message with a promise of the handler's reply.
-std::string transport() {
-    return "    var handlers = window.webkit && window.webkit.messageHandlers;\n"
-           "    var channel = handlers && handlers[\"" +
-           std::string(kBridgeHandlerName) +
-           "\"];\n"
-           "    return channel ? channel.postMessage.bind(channel) : null;";
+// The page's side of the channel: an element that both worlds hold and no page
+// script can reach, as it is in the tree only while the two worlds' scripts
+// run, before any page script. Either world's script may run first. Calls go
+// to the private world as "<id> <message>"; replies come back as [id, reply].
+constexpr std::string_view kTransport = R"JS(    var root = document.documentElement;
+    if (!root) return null;
+    var call = Function.prototype.call;
+    var dispatch = call.bind(EventTarget.prototype.dispatchEvent);
+    var detail = call.bind(Object.getOwnPropertyDescriptor(CustomEvent.prototype, "detail").get);
+    var Message = CustomEvent;
+    var create = Object.create;
+    var channel = document.createElement("velinor-bridge-channel");
+    var waiting = create(null);
+    var sent = 0;
+    channel.addEventListener("velinor-bridge-reply", function (event) {
+      var reply = detail(event);
+      var receive = waiting[reply[0]];
+      delete waiting[reply[0]];
+      if (receive) receive(reply[1]);
+    });
+    root.appendChild(channel);
+    channel.dispatchEvent(new Event("velinor-bridge-open", { bubbles: true }));
+    return function (message, receive) {
+      var init = create(null);
+      init.detail = ++sent + " " + message;
+      waiting[sent] = receive;
+      dispatch(channel, new Message("velinor-bridge-call", init));
+    };)JS";
+
+// The private world's side: it takes the channel element out of the tree,
+// drops messages longer than the limit (in UTF-16 units, never more than the
+// UTF-8 bytes) and posts the others to the handler. Every call is answered on
+// the channel, a dropped one with nothing.
+std::string private_world_script() {
+    return R"JS((function () {
+  "use strict";
+  var handler = window.webkit.messageHandlers[")JS" +
+           std::string(kBridgeHandlerName) + R"JS("];
+  function adopt(channel) {
+    channel.remove();
+    function answer(id, reply) {
+      channel.dispatchEvent(new CustomEvent("velinor-bridge-reply", { detail: [id, reply] }));
+    }
+    channel.addEventListener("velinor-bridge-call", function (event) {
+      var text = event.detail;
+      var cut = text.indexOf(" ");
+      var id = text.slice(0, cut);
+      var message = text.slice(cut + 1);
+      if (message.length > )JS" +
+           std::to_string(kMaxCallMessageBytes) + R"JS() {
+        answer(id, undefined);
+        return;
+      }
+      handler.postMessage(message).then(function (reply) { answer(id, reply); },
+                                        function () { answer(id, undefined); });
+    });
+  }
+  var early = document.getElementsByTagName("velinor-bridge-channel")[0];
+  if (early) {
+    adopt(early);
+    return;
+  }
+  document.addEventListener("velinor-bridge-open", function opened(event) {
+    document.removeEventListener("velinor-bridge-open", opened, true);
+    adopt(event.target);
+  }, true);
+})();
+)JS";
+}
+
+// The message's length in UTF-16 units, read before it is converted: a longer
+// text has at least as many UTF-8 bytes.
+bool within_limit(JSCValue* message) {
+    GObjectPtr<JSCValue> length(jsc_value_object_get_property(message, "length"));
+    return jsc_value_is_number(length.get()) &&
+           jsc_value_to_double(length.get()) <= static_cast<double>(kMaxCallMessageBytes);
+}
+
+// The page's own world when no world is named.
+void add_top_frame_script(WebKitUserContentManager* manager, const std::string& source,
+                          const char* world = nullptr) {
+    constexpr auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+    constexpr auto time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+    WebKitUserScript* script =
+        world != nullptr ? webkit_user_script_new_for_world(source.c_str(), frames, time, world,
+                                                            nullptr, nullptr)
+                         : webkit_user_script_new(source.c_str(), frames, time, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);  // a boxed type, not a GObject
 }
 
 Result<InvocationKey> random_key() {
@@ -60,7 +148,8 @@ Result<std::unique_ptr<ScriptBridge>> ScriptBridge::create(PermissionAuthority a
 
 ScriptBridge::ScriptBridge(InvocationKey key, PermissionAuthority authority,
                            LocalPageRules local_pages)
-    : script_(bridge_script(key, transport())),
+    : script_(bridge_script(key, kTransport)),
+      channel_script_(private_world_script()),
       gate_(std::move(authority), std::move(key), std::move(local_pages)) {}
 
 ScriptBridge::~ScriptBridge() = default;
@@ -68,15 +157,14 @@ ScriptBridge::~ScriptBridge() = default;
 WebKitWebView* ScriptBridge::create_web_view(WebKitWebContext* context,
                                              const std::string& window_label) {
     GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
-    WebKitUserScript* script =
-        webkit_user_script_new(script_.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager.get(), script);
-    webkit_user_script_unref(script);  // a boxed type, not a GObject
+    // Sub-frames get neither script: they have no bridge and no way to the handler.
+    const std::string world(kBridgeWorldName);
+    add_top_frame_script(manager.get(), script_);
+    add_top_frame_script(manager.get(), channel_script_, world.c_str());
 
     const std::string handler(kBridgeHandlerName);
     webkit_user_content_manager_register_script_message_handler_with_reply(
-        manager.get(), handler.c_str(), nullptr);
+        manager.get(), handler.c_str(), world.c_str());
     auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                                   "user-content-manager", manager.get(), nullptr));
     // The manager lives exactly as long as its web view, and the binding with it.
@@ -90,8 +178,10 @@ WebKitWebView* ScriptBridge::create_web_view(WebKitWebContext* context,
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value,
                                   WebKitScriptMessageReply* reply, gpointer data) {
     auto* binding = static_cast<Binding*>(data);
-    // Anything but a string is not a call: dropped, like a malformed one.
-    if (!jsc_value_is_string(value)) return TRUE;
+    // Anything but a string is not a call: dropped, like a malformed one. The
+    // signal does not tell which frame posted; only the top frame's private
+    // world can.
+    if (!jsc_value_is_string(value) || !within_limit(value)) return TRUE;
     GCharPtr message(jsc_value_to_string(value));
     // The page's address as the engine knows it, never as the page says.
     const char* uri = webkit_web_view_get_uri(binding->web_view);

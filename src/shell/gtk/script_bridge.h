@@ -1,6 +1,6 @@
 // Carries page calls from web views to the gate and its answers back. One
-// per web context; every web view gets the bridge script and a message
-// handler bound to its window's label. Main thread only.
+// per web context; every web view's top frame gets the bridge script, and
+// its message handler is bound to the window's label. Main thread only.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -34,7 +34,8 @@ private:
                                WebKitScriptMessageReply* reply, gpointer binding);
     static void free_binding(gpointer binding, GClosure*);
 
-    std::string script_;
+    std::string script_;          // the page's world
+    std::string channel_script_;  // the private world that reaches the handler
     Gate gate_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "shell/core/web/local_origin_address.h"
 #include "shell/gtk/local_origin_scheme.h"
+#include "shell/gtk/private_folder.h"
 
 namespace shell::gtk {
 
@@ -27,6 +28,8 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identi
         new WebContext(std::move(startup.embedded_files), std::move(bridge)));
     GCharPtr data_dir(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
     GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
+    VELINOR_TRY(make_private_folder(data_dir.get()));
+    VELINOR_TRY(make_private_folder(cache_dir.get()));
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
     web->context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));

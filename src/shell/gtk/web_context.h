@@ -1,6 +1,6 @@
 // The WebKit context all web views of the application share: its profile
 // (cookies, storage) lives in $XDG_DATA_HOME/<identifier> and its cache in
-// $XDG_CACHE_HOME/<identifier>. It answers the local origin from the
+// $XDG_CACHE_HOME/<identifier>, both owner-only. It answers the local origin from the
 // embedded files and puts the script bridge into every web view.
 #pragma once
 

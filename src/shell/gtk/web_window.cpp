@@ -167,6 +167,11 @@ Status WebWindow::hide() {
     return ok();
 }
 
+Status WebWindow::minimize() {
+    gtk_window_iconify(GTK_WINDOW(window_));
+    return ok();
+}
+
 void WebWindow::cancel_focus_retry() {
     if (focus_retry_ != 0) {
         g_source_remove(focus_retry_);

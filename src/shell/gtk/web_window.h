@@ -30,6 +30,7 @@ public:
     Status unminimize() override;
     Status set_focus() override;
     Status hide() override;
+    Status minimize() override;
 
 private:
     WebWindow(const WindowSettings& settings, WebKitWebView* web_view, NativeWindowSink& sink);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -244,6 +245,56 @@ TEST_F(StatusNotifierItemTest, RetriesTheRegistrationOnceWhenTheWatcherIsNotRead
         }
         EXPECT_EQ(watcher->registration_calls(), c.calls);
     }
+}
+
+TEST_F(StatusNotifierItemTest, SaysItIsShownOnlyWhileTheWatcherHasAHostAndTookTheItem) {
+    auto item = create_item(velinor_settings());
+    ASSERT_TRUE(item) << item.error().text;
+    spin_for(200ms);
+    EXPECT_TRUE(shown_reports_.empty()) << "shown without a watcher";
+
+    auto watcher = start_watcher({.host_registered = false});
+    ASSERT_TRUE(watcher);
+    ASSERT_TRUE(registered(*watcher, **item));
+    EXPECT_TRUE(shown_reports_.empty()) << "shown without a host";
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool shown;
+    } steps[] = {
+        {"a host registers", [&] { watcher->set_host_registered(true); }, true},
+        {"the host leaves", [&] { watcher->set_host_registered(false); }, false},
+        {"a host comes back", [&] { watcher->set_host_registered(true); }, true},
+        {"the watcher quits", [&] { watcher.reset(); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        shown_reports_.clear();
+        step.change();
+        EXPECT_TRUE(spin_until([&] { return !shown_reports_.empty(); }));
+        EXPECT_EQ(shown_reports_, std::vector<bool>{step.shown});
+    }
+
+    // Known as shown before the watcher lists the item: a close request that
+    // follows the listing already hides the window.
+    shown_reports_.clear();
+    watcher = start_watcher();
+    ASSERT_TRUE(watcher);
+    ASSERT_TRUE(registered(*watcher, **item));
+    EXPECT_EQ(shown_reports_, std::vector<bool>{true});
+}
+
+TEST_F(StatusNotifierItemTest, AnItemTheWatcherRefusesIsNotShown) {
+    const auto watcher = start_watcher(
+        {.failing_registrations = 1, .failure_error = "org.freedesktop.DBus.Error.AccessDenied"});
+    ASSERT_TRUE(watcher);
+    auto item = create_item(velinor_settings());
+    ASSERT_TRUE(item) << item.error().text;
+    // Taken as shown from the host's answer until the refusal comes.
+    EXPECT_TRUE(spin_until([&] { return shown_reports_.size() == 2; }));
+    EXPECT_EQ(shown_reports_, (std::vector<bool>{true, false}));
+    EXPECT_EQ(watcher->registration_calls(), 1);
 }
 
 TEST_F(StatusNotifierItemTest, DestroyingTheItemTakesItOffTheBus) {

@@ -35,6 +35,7 @@ class TrayItemTest : public ::testing::Test,
                      public shell::MenuEventSink {
 public:
     void tray_icon_event(const shell::TrayIconEvent& event) override { events_.push_back(event); }
+    void tray_icon_shown(bool shown) override { shown_reports_.push_back(shown); }
     void menu_item_chosen(std::string_view item_id) override { chosen_.emplace_back(item_id); }
 
 protected:
@@ -59,6 +60,7 @@ protected:
     test_dbus::GObjectPtr<GDBusConnection> host_;
     std::vector<shell::TrayIconEvent> events_;
     std::vector<std::string> chosen_;
+    std::vector<bool> shown_reports_;
 };
 
 }  // namespace velinor::tray_e2e

@@ -1,13 +1,17 @@
-// web_probe <url> <script>: loads the address in a web view of the real web
-// context (local origin, script bridge, embedded files), runs the script as
-// the body of an async function once the page has loaded, and prints
-// {"result": <its value as JSON>, "window_visible": ..., "title": ...}.
+// web_probe <url> <script> [--stalls]: loads the address in a web view of the
+// real web context (local origin, script bridge, embedded files), runs the
+// script as the body of an async function once the page has loaded, and
+// prints {"result": <its value as JSON>, "window_visible": ..., "title": ...}.
+// With --stalls it also prints "longest_stall_ms": the longest time the main
+// loop went without running while the script ran, as seen by a 1 ms timer.
 // Ends with status 0 when the script completed, 1 otherwise.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,13 +25,33 @@ namespace {
 constexpr guint kTimeoutSeconds = 60;
 constexpr const char* kTitle = "Velinor probe";
 
+struct StallWatch {
+    bool wanted = false;
+    gint64 last_tick = 0;
+    gint64 longest = 0;
+};
+
 struct Probe {
     GtkWidget* window = nullptr;
     WebKitWebView* web_view = nullptr;
     std::string script;
     bool ran = false;
     int status = 1;
+    StallWatch stalls;
 };
+
+gboolean tick(gpointer data) {
+    auto* watch = static_cast<StallWatch*>(data);
+    const gint64 now = g_get_monotonic_time();
+    watch->longest = std::max(watch->longest, now - watch->last_tick);
+    watch->last_tick = now;
+    return G_SOURCE_CONTINUE;
+}
+
+std::string stall_member(const StallWatch& watch) {
+    if (!watch.wanted) return "";
+    return ", \"longest_stall_ms\": " + std::to_string(static_cast<double>(watch.longest) / 1000);
+}
 
 void finished(GObject* source, GAsyncResult* result, gpointer data) {
     auto* probe = static_cast<Probe*>(data);
@@ -39,10 +63,11 @@ void finished(GObject* source, GAsyncResult* result, gpointer data) {
         g_error_free(error);
     } else {
         char* json = jsc_value_to_json(value, 0);
-        std::printf("{\"result\": %s, \"window_visible\": %s, \"title\": \"%s\"}\n",
+        std::printf("{\"result\": %s, \"window_visible\": %s, \"title\": \"%s\"%s}\n",
                     json != nullptr ? json : "null",
                     gtk_widget_get_visible(probe->window) ? "true" : "false",
-                    gtk_window_get_title(GTK_WINDOW(probe->window)));
+                    gtk_window_get_title(GTK_WINDOW(probe->window)),
+                    stall_member(probe->stalls).c_str());
         std::fflush(stdout);
         g_free(json);
         g_object_unref(value);
@@ -55,6 +80,10 @@ void load_changed(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data)
     auto* probe = static_cast<Probe*>(data);
     if (event != WEBKIT_LOAD_FINISHED || probe->ran) return;
     probe->ran = true;
+    if (probe->stalls.wanted) {
+        probe->stalls.last_tick = g_get_monotonic_time();
+        g_timeout_add_full(G_PRIORITY_HIGH, 1, &tick, &probe->stalls, nullptr);
+    }
     webkit_web_view_call_async_javascript_function(web_view, probe->script.c_str(), -1, nullptr,
                                                    nullptr, nullptr, nullptr, &finished, probe);
 }
@@ -68,12 +97,14 @@ gboolean timed_out(gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: web_probe <url> <script file>\n", stderr);
+    const bool stalls = argc == 4 && std::strcmp(argv[3], "--stalls") == 0;
+    if (argc != 3 && !stalls) {
+        std::fputs("usage: web_probe <url> <script file> [--stalls]\n", stderr);
         return 2;
     }
     std::ifstream script_file(argv[2]);
     Probe probe;
+    probe.stalls.wanted = stalls;
     probe.script.assign(std::istreambuf_iterator<char>(script_file), {});
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fputs("web_probe: no display\n", stderr);

@@ -14,10 +14,8 @@ namespace {
 using shell::gtk::GDBusNodeInfoPtr;
 using shell::gtk::GErrorPtr;
 
-constexpr std::string_view kRegisterItemMethod = "RegisterStatusNotifierItem";
 constexpr std::string_view kRegisterHostMethod = "RegisterStatusNotifierHost";
 constexpr std::string_view kItemsProperty = "RegisteredStatusNotifierItems";
-constexpr std::string_view kHostRegisteredProperty = "IsStatusNotifierHostRegistered";
 constexpr std::string_view kProtocolVersionProperty = "ProtocolVersion";
 constexpr const char* kItemRegisteredSignal = "StatusNotifierItemRegistered";
 constexpr const char* kItemUnregisteredSignal = "StatusNotifierItemUnregistered";
@@ -107,11 +105,13 @@ void StatusNotifierWatcher::on_method_call(GDBusConnection*, const gchar* sender
                                            GDBusMethodInvocation* invocation, gpointer self) {
     const gchar* argument = nullptr;
     g_variant_get(parameters, "(&s)", &argument);
-    if (method == kRegisterItemMethod) {
-        static_cast<StatusNotifierWatcher*>(self)->register_item(sender, argument, invocation);
+    auto* watcher = static_cast<StatusNotifierWatcher*>(self);
+    if (std::string_view(method) == kRegisterItemMethod) {
+        watcher->register_item(sender, argument, invocation);
         return;
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);
+    if (method == kRegisterHostMethod) watcher->set_host_registered(true);
 }
 
 GVariant* StatusNotifierWatcher::on_get_property(GDBusConnection*, const gchar*, const gchar*,
@@ -126,7 +126,9 @@ GVariant* StatusNotifierWatcher::on_get_property(GDBusConnection*, const gchar*,
         }
         return g_variant_builder_end(&items);
     }
-    if (property == kHostRegisteredProperty) return g_variant_new_boolean(TRUE);
+    if (std::string_view(property) == kHostRegisteredProperty) {
+        return g_variant_new_boolean(watcher->options_.host_registered);
+    }
     if (property == kProtocolVersionProperty) return g_variant_new_int32(0);
     g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
     return nullptr;
@@ -155,7 +157,7 @@ void StatusNotifierWatcher::register_item(const gchar* sender, const gchar* serv
         g_bus_watch_name_on_connection(bus_.get(), service.c_str(), G_BUS_NAME_WATCHER_FLAGS_NONE,
                                        nullptr, &on_owner_vanished, watch.get(), nullptr);
     owner_watches_.push_back(std::move(watch));
-    emit(kItemRegisteredSignal, item);
+    emit(kItemRegisteredSignal, g_variant_new("(s)", item.c_str()));
 }
 
 void StatusNotifierWatcher::on_owner_vanished(GDBusConnection*, const gchar*, gpointer watch) {
@@ -173,12 +175,17 @@ void StatusNotifierWatcher::drop_item(std::string item) {
                                     [&](const auto& w) { return w->item == item; });
     g_bus_unwatch_name((*watch)->watch_id);
     owner_watches_.erase(watch);
-    emit(kItemUnregisteredSignal, item);
+    emit(kItemUnregisteredSignal, g_variant_new("(s)", item.c_str()));
 }
 
-void StatusNotifierWatcher::emit(const char* signal, const std::string& item) {
-    g_dbus_connection_emit_signal(bus_.get(), nullptr, kObjectPath, kInterface, signal,
-                                  g_variant_new("(s)", item.c_str()), nullptr);
+void StatusNotifierWatcher::set_host_registered(bool registered) {
+    options_.host_registered = registered;
+    emit(registered ? kHostRegisteredSignal : kHostUnregisteredSignal, nullptr);
+}
+
+void StatusNotifierWatcher::emit(const char* signal, GVariant* parameters) {
+    g_dbus_connection_emit_signal(bus_.get(), nullptr, kObjectPath, kInterface, signal, parameters,
+                                  nullptr);
 }
 
 }  // namespace velinor::test_dbus

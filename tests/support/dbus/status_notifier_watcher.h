@@ -1,8 +1,8 @@
 // A notification-area watcher for tests: owns org.kde.StatusNotifierWatcher
 // on a connection of its own and serves /StatusNotifierWatcher with
 // RegisterStatusNotifierItem, RegisterStatusNotifierHost, the
-// RegisteredStatusNotifierItems property and the registered / unregistered
-// signals. An item is dropped when its bus name loses its owner. Destroying
+// RegisteredStatusNotifierItems and IsStatusNotifierHostRegistered properties
+// and the item and host signals. An item is dropped when its bus name loses its owner. Destroying
 // the watcher closes its connection, so its name vanishes as when a panel
 // quits; starting another one is the panel coming back. Main thread only;
 // it is served from the default main context.
@@ -27,6 +27,8 @@ public:
         // accepting them, as a watcher that is still starting up would.
         int failing_registrations = 0;
         std::string failure_error = "org.freedesktop.DBus.Error.UnknownObject";
+        // Whether a host shows the items, as a panel would.
+        bool host_registered = true;
     };
 
     static constexpr const char* kBusName = shell::gtk::dbus::kWatcherBusName;
@@ -51,6 +53,9 @@ public:
     // Every RegisterStatusNotifierItem call received, failed ones included.
     int registration_calls() const { return registration_calls_; }
 
+    // A host coming or going, with its signal.
+    void set_host_registered(bool registered);
+
 private:
     struct OwnerWatch {
         StatusNotifierWatcher* watcher;
@@ -70,7 +75,7 @@ private:
     void register_item(const gchar* sender, const gchar* service_or_path,
                        GDBusMethodInvocation* invocation);
     void drop_item(std::string item);
-    void emit(const char* signal, const std::string& item);
+    void emit(const char* signal, GVariant* parameters);
 
     shell::gtk::GObjectPtr<GDBusConnection> bus_;
     Options options_;

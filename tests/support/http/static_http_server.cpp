@@ -41,15 +41,27 @@ StaticHttpServer::~StaticHttpServer() {
 
 std::string StaticHttpServer::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
+std::vector<std::string> StaticHttpServer::requested_targets() const {
+    const std::lock_guard lock(mutex_);
+    return targets_;
+}
+
 void StaticHttpServer::serve() {
     while (!stopping_) {
         pollfd waiting{listener_, POLLIN, 0};
         if (poll(&waiting, 1, 100) <= 0) continue;
         const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) continue;
-        // The request itself does not matter: every path gets the page.
+        // Every target gets the page; the request line says which one it was.
         char request[4096];
-        (void)!recv(connection, request, sizeof request, 0);
+        const ssize_t received = recv(connection, request, sizeof request, 0);
+        const std::string head(request, received > 0 ? static_cast<std::size_t>(received) : 0);
+        const std::size_t start = head.find(' ');
+        const std::size_t end = head.find(' ', start + 1);
+        if (start != std::string::npos && end != std::string::npos) {
+            const std::lock_guard lock(mutex_);
+            targets_.push_back(head.substr(start + 1, end - start - 1));
+        }
         const std::string response =
             "HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
             "Content-Length: " +

@@ -1,10 +1,13 @@
 // A tiny HTTP/1.0 server on 127.0.0.1 for end-to-end tests: answers every
-// GET with one fixed HTML page, from its own thread, until destroyed.
+// GET with one fixed HTML page, from its own thread, until destroyed, and
+// keeps the targets asked for.
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/core/base/result.h"
 
@@ -19,6 +22,8 @@ public:
 
     // "http://127.0.0.1:<port>"
     std::string origin() const;
+    // The request targets ("/page?query") in the order they came.
+    std::vector<std::string> requested_targets() const;
 
 private:
     StaticHttpServer(int listener, int port, std::string page);
@@ -27,6 +32,8 @@ private:
     int listener_;
     int port_;
     std::string page_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> targets_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

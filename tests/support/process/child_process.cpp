@@ -149,6 +149,12 @@ void ChildProcess::terminate() {
     }
 }
 
+void ChildProcess::send_signal(int signal) {
+    if (running()) kill(pid_, signal);
+}
+
+bool ChildProcess::group_alive() const { return kill(-pid_, 0) == 0; }
+
 std::string ChildProcess::standard_output() const { return read_file(stdout_path_); }
 
 std::string ChildProcess::standard_error() const { return read_file(stderr_path_); }

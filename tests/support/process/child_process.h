@@ -36,6 +36,10 @@ public:
     // The exit status, or -signal when it was killed by a signal; absent on timeout.
     std::optional<int> wait_for_exit(std::chrono::milliseconds timeout);
     void terminate();
+    // To the process alone, not to its group.
+    void send_signal(int signal);
+    // Whether any process is left in its process group (helpers it started included).
+    bool group_alive() const;
     std::string standard_output() const;
     std::string standard_error() const;
 

@@ -121,6 +121,11 @@ bool XDesktop::is_viewable(XWindow window) {
     return attributes.map_state == IsViewable;
 }
 
+bool XDesktop::is_minimised(XWindow window) {
+    const auto state = cardinals(window, "WM_STATE", atom("WM_STATE"));
+    return !state.empty() && state.front() == IconicState;
+}
+
 Rect XDesktop::client_rect(XWindow window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);

@@ -67,6 +67,8 @@ public:
     std::string title(XWindow window);
     std::optional<WmClass> wm_class(XWindow window);
     bool is_viewable(XWindow window);
+    // Iconic in WM_STATE: on the task bar, neither shown nor withdrawn.
+    bool is_minimised(XWindow window);
     // Client area in root coordinates.
     Rect client_rect(XWindow window);
     std::optional<Extents> frame_extents(XWindow window);

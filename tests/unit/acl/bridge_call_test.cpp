@@ -47,8 +47,18 @@ TEST(BridgeCall, KeepsTheCommandNameExactlyAsSent) {
     EXPECT_EQ(call->command, " Window:Show\xE2\x80\xA8</x>");
 }
 
-TEST(BridgeCall, NestingUpToTheLimitIsAccepted) {
+// A well-formed call exactly `size` bytes long.
+std::string sized(std::size_t size) {
+    const std::string frame = R"({"cmd":"x","callback":1,"key":"k","args":{"a":""}})";
+    std::string message = frame;
+    message.insert(frame.size() - 3, size - frame.size(), 'x');
+    return message;
+}
+
+TEST(BridgeCall, NestingAndLengthUpToTheLimitsAreAccepted) {
     EXPECT_TRUE(parse_bridge_call(nested(kMaxCallDepth)).has_value());
+    ASSERT_EQ(sized(kMaxCallMessageBytes).size(), kMaxCallMessageBytes);
+    EXPECT_TRUE(parse_bridge_call(sized(kMaxCallMessageBytes)).has_value());
 }
 
 TEST(BridgeCall, MalformedMessagesAreDropped) {
@@ -88,6 +98,7 @@ TEST(BridgeCall, MalformedMessagesAreDropped) {
         std::string("{\"cmd\":\"a\0b\",\"callback\":1,\"key\":\"k\"}"sv),
         nested(kMaxCallDepth + 1),
         nested(100000),
+        sized(kMaxCallMessageBytes + 1),
     };
     for (const auto& message : cases) {
         EXPECT_FALSE(parse_bridge_call(message).has_value()) << message.substr(0, 120);

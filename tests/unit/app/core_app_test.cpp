@@ -1,11 +1,13 @@
-// The application core over a recording platform: registry, validation,
-// tray ids, event dispatch and the exit clean-up, without a display.
+// The application core over a recording platform: the instance claim,
+// registry, validation, tray ids and whether one is shown, event dispatch and
+// the exit clean-up, without a display.
 #include "shell/core/app/core_app.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ public:
     Status unminimize() override { return record("unminimize"); }
     Status set_focus() override { return record("set_focus"); }
     Status hide() override { return record("hide"); }
+    Status minimize() override { return record("minimize"); }
 
 private:
     Status record(const std::string& what) {
@@ -44,6 +47,8 @@ private:
 // Keeps what the core handed it, so a test can play the native side.
 struct PlatformState {
     Log log;
+    SessionEventSink* session_sink = nullptr;
+    Result<InstanceClaim> claim = InstanceClaim{};
     std::map<std::string, NativeWindowSink*> window_sinks;
     std::vector<NativeTrayIconSettings> icon_settings;
     std::vector<TrayIconEventSink*> icon_sinks;
@@ -56,6 +61,16 @@ struct PlatformState {
 class RecordingPlatform final : public Platform {
 public:
     explicit RecordingPlatform(PlatformState& state) : state_(state) {}
+
+    void report_session_events(SessionEventSink& sink) override { state_.session_sink = &sink; }
+    Result<InstanceClaim> claim_instance() override {
+        state_.log.push_back("claim instance");
+        return state_.claim;
+    }
+    Status start_web_engine(WebStartup) override {
+        state_.log.push_back("start web engine");
+        return ok();
+    }
 
     Result<std::unique_ptr<NativeWindow>> create_window(const WindowSettings& settings,
                                                         const std::optional<ImageView>&,
@@ -87,12 +102,19 @@ private:
     PlatformState& state_;
 };
 
+// Handlers are plain functions; they report to this log.
+Log handler_log;
+
 struct CoreAppTest : ::testing::Test {
     CoreAppTest() {
+        handler_log.clear();
         Context context;
         context.config.identity.identifier = "sk.example.app";
-        app = std::make_unique<CoreApp>(std::move(context),
-                                        std::make_unique<RecordingPlatform>(state));
+        app = std::make_unique<CoreApp>(
+            std::move(context), std::make_unique<RecordingPlatform>(state), [](App& handle) {
+                handler_log.push_back("second start " +
+                                      handle.context().config.identity.identifier);
+            });
     }
 
     std::shared_ptr<Window> window(const std::string& label) {
@@ -112,9 +134,6 @@ struct CoreAppTest : ::testing::Test {
     PlatformState state;
     std::unique_ptr<CoreApp> app;
 };
-
-// Handlers are plain functions; they report to this log.
-Log handler_log;
 
 TEST_F(CoreAppTest, FindsWindowsByLabelAndRefusesASecondWithTheSameLabel) {
     auto first = window("widget");
@@ -203,7 +222,6 @@ TEST_F(CoreAppTest, NumbersTrayIconsAndHandsTheNativeIconItsSettings) {
 }
 
 TEST_F(CoreAppTest, HandsMenuChoicesAndIconEventsToTheProgramsHandlers) {
-    handler_log.clear();
     TrayIconSettings settings;
     settings.on_menu_event = [](App& handle, const MenuEvent& event) {
         handler_log.push_back("menu " + event.id + " " +
@@ -232,6 +250,85 @@ TEST_F(CoreAppTest, ExitsWithTheFirstRequestedCodeAfterRemovingIconsThenHidingWi
     EXPECT_EQ(state.log,
               (Log{"quit queued", "loop ran", "remove icon tray-icon-1", "hide widget", "flush"}));
     EXPECT_EQ(widget.use_count(), 2);  // the handler let go of its handle
+}
+
+TEST_F(CoreAppTest, StartsTheWebEngineOnlyWhenThisStartKeepsRunning) {
+    using Outcome = InstanceClaim::Outcome;
+    const struct {
+        const char* name;
+        Result<InstanceClaim> claim;
+        std::optional<CoreApp::Start> start;  // absent: fails
+        Log log;
+        std::string standard_error;
+    } cases[] = {
+        {"first", InstanceClaim{Outcome::First, {}}, CoreApp::Start::Running,
+         Log{"claim instance", "start web engine"}, ""},
+        {"handed over", InstanceClaim{Outcome::HandedOver, {}}, CoreApp::Start::HandedOver,
+         Log{"claim instance"}, ""},
+        {"without a session", InstanceClaim{Outcome::WithoutSession, "no bus"},
+         CoreApp::Start::Running, Log{"claim instance", "start web engine"},
+         "no bus: running on its own, without a tray icon\n"},
+        {"unanswered", fail("the running instance did not answer"), std::nullopt,
+         Log{"claim instance"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlatformState fresh;
+        fresh.claim = c.claim;
+        CoreApp started_app(Context{}, std::make_unique<RecordingPlatform>(fresh), [](App&) {});
+        ::testing::internal::CaptureStderr();
+        const auto start = started_app.start({});
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.standard_error);
+        if (c.start) {
+            ASSERT_TRUE(start) << start.error().text;
+            EXPECT_EQ(*start, *c.start);
+        } else {
+            ASSERT_FALSE(start);
+            EXPECT_EQ(start.error().text, "the running instance did not answer");
+        }
+        EXPECT_EQ(fresh.log, c.log);
+    }
+}
+
+TEST_F(CoreAppTest, WithoutASessionKeepsTrayIconsThatNothingShows) {
+    state.claim = InstanceClaim{InstanceClaim::Outcome::WithoutSession, "no bus"};
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(app->start({}));
+    ::testing::internal::GetCapturedStderr();
+
+    auto icon = app->create_tray_icon({});
+    ASSERT_TRUE(icon) << icon.error().text;
+    EXPECT_EQ((*icon)->id(), "tray-icon-1");
+    EXPECT_TRUE(state.icon_settings.empty()) << "the platform was asked for an icon";
+    EXPECT_FALSE(app->tray_icon_shown());
+}
+
+TEST_F(CoreAppTest, ATrayIconCountsAsShownOnlyWhileItsNotificationAreaSaysSo) {
+    ASSERT_TRUE(app->create_tray_icon({}));
+    ASSERT_TRUE(app->create_tray_icon({}));
+    EXPECT_FALSE(app->tray_icon_shown());
+
+    auto& first = *state.icon_sinks[0];
+    auto& second = *state.icon_sinks[1];
+    first.tray_icon_shown(true);
+    EXPECT_TRUE(app->tray_icon_shown());
+    second.tray_icon_shown(true);
+    first.tray_icon_shown(false);
+    EXPECT_TRUE(app->tray_icon_shown());
+    second.tray_icon_shown(false);
+    EXPECT_FALSE(app->tray_icon_shown());
+}
+
+TEST_F(CoreAppTest, ASecondStartReachesTheHookAndAnEndRequestExitsWithZero) {
+    ASSERT_NE(state.session_sink, nullptr);
+    state.session_sink->second_start();
+    EXPECT_EQ(handler_log, Log{"second start sk.example.app"});
+
+    ASSERT_TRUE(app->create_tray_icon({}));
+    state.session_sink->end_requested();
+    state.session_sink->end_requested();
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_EQ(state.log, (Log{"quit queued", "loop ran", "remove icon tray-icon-1", "flush"}));
 }
 
 TEST_F(CoreAppTest, CleansUpAndEndsAtOnceWhenTheLoopNoLongerTakesTheRequest) {

@@ -25,6 +25,7 @@ public:
     shell::Status unminimize() override { return record("unminimize"); }
     shell::Status set_focus() override { return record("set_focus"); }
     shell::Status hide() override { return record("hide"); }
+    shell::Status minimize() override { return record("minimize"); }
     void on_window_event(shell::WindowEventHandler handler) override {
         log_.push_back("on_window_event");
         handlers.push_back(std::move(handler));
@@ -112,6 +113,7 @@ public:
         tray = std::make_shared<FakeTrayIcon>(*this, std::move(settings));
         return std::shared_ptr<shell::TrayIcon>(tray);
     }
+    bool tray_icon_shown() const override { return tray_shown; }
     void request_exit(int code) override { log.push_back("request_exit " + std::to_string(code)); }
 
     shell::Context& mutable_context() { return context_; }
@@ -121,6 +123,7 @@ public:
     std::vector<shell::WindowSettings> created_windows;
     std::map<std::string, std::shared_ptr<FakeWindow>> windows;
     std::shared_ptr<FakeTrayIcon> tray;
+    bool tray_shown = true;
 
 private:
     shell::Context context_;

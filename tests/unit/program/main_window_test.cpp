@@ -83,31 +83,41 @@ TEST(CreateMainWindow, ReturnsTheShellErrorUnchanged) {
     EXPECT_EQ(created.error().text, "no window today");
 }
 
-TEST(HandleMainWindowEvent, RefusesCloseAndHidesEvenWhenHideFails) {
-    for (bool hide_fails : {false, true}) {
-        SCOPED_TRACE(hide_fails ? "hide fails" : "hide works");
-        fake::Log log;
-        std::set<std::string> failing;
-        if (hide_fails) failing.insert("hide");
-        fake::FakeWindow window("widget", log, failing);
+TEST(HandleMainWindowEvent, RefusesCloseAndHidesOnlyWhileTheTrayIconIsShown) {
+    const struct {
+        bool tray_shown;
+        const char* failing;
+        const char* expected;
+    } cases[] = {
+        {true, "", "hide"},
+        {true, "hide", "hide"},
+        {false, "", "minimize"},
+        {false, "minimize", "minimize"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tray_shown ? "shown" : "not shown") + ", failing " + c.failing);
+        fake::FakeApp app;
+        app.tray_shown = c.tray_shown;
+        std::set<std::string> failing{c.failing};
+        fake::FakeWindow window("widget", app.log, failing);
         shell::WindowEvent event = shell::CloseRequested{};
-        handle_main_window_event(window, event);
+        handle_main_window_event(app, window, event);
         EXPECT_TRUE(std::get<shell::CloseRequested>(event).prevented);
-        EXPECT_EQ(log, fake::Log{"hide"});
+        EXPECT_EQ(app.log, fake::Log{c.expected});
     }
 }
 
 TEST(HandleMainWindowEvent, IgnoresEveryOtherEvent) {
-    fake::Log log;
+    fake::FakeApp app;
     std::set<std::string> failing;
-    fake::FakeWindow window("widget", log, failing);
+    fake::FakeWindow window("widget", app.log, failing);
     const shell::WindowEvent events[] = {
         shell::Focused{true},
         shell::DragDrop{shell::DragDrop::Kind::Drop, {"/home/user/a.pdf"}, {10, 10}},
         shell::DragDrop{shell::DragDrop::Kind::Enter, {"/home/user/a.pdf"}, {1, 1}},
     };
-    for (auto event : events) handle_main_window_event(window, event);
-    EXPECT_TRUE(log.empty());
+    for (auto event : events) handle_main_window_event(app, window, event);
+    EXPECT_TRUE(app.log.empty());
 }
 
 }  // namespace

@@ -132,11 +132,20 @@ TEST(HandleMenuEvent, ActsOnExactIdentifiersOnly) {
     }
 }
 
+TEST(HandleSecondStart, ShowsTheWindowAsOpenDoes) {
+    fake::FakeApp app;
+    ASSERT_TRUE(create_main_window(app).has_value());
+    app.log.clear();
+    handle_second_start(app);
+    EXPECT_EQ(app.log, kShowSequence);
+}
+
 TEST(HandleMenuEvent, WithoutTheWindowOnlyQuitActs) {
     fake::FakeApp app;
     for (const char* id : {"open", "hide", "quit"}) handle_menu_event(app, shell::MenuEvent{id});
     handle_tray_icon_event(*std::make_shared<fake::FakeTrayIcon>(app, shell::TrayIconSettings{}),
                            icon_event(Kind::Click));
+    handle_second_start(app);
     EXPECT_EQ(app.log, fake::Log{"request_exit 0"});
 }
 

@@ -42,7 +42,9 @@ TEST(BridgeScript, PutsTransportAndKeyInTheirPlacesOnce) {
     const std::string transport = "    return window.channel; // @KEY@ @OBJECT@";
     const std::string script = bridge_script(key, transport);
     EXPECT_NE(script.find(transport), std::string::npos);
-    EXPECT_NE(script.find("key: \"0123456789abcdef0123456789abcdef\""), std::string::npos);
+    const auto key_at = script.find("0123456789abcdef0123456789abcdef");
+    ASSERT_NE(key_at, std::string::npos);
+    EXPECT_EQ(script.find("0123456789abcdef0123456789abcdef", key_at + 1), std::string::npos);
     EXPECT_NE(script.find("Object.defineProperty(window, \"__VELINOR_INTERNALS__\""),
               std::string::npos);
     const std::string outside_transport = script.substr(0, script.find(transport)) +

@@ -36,6 +36,7 @@ const json* member(const json& object, std::string_view name) {
 }  // namespace
 
 std::optional<BridgeCall> parse_bridge_call(std::string_view text) {
+    if (text.size() > kMaxCallMessageBytes) return std::nullopt;
     bool too_deep = false;
     // A container starting at depth d is the (d+1)th level; returning false
     // leaves it out instead of building it.

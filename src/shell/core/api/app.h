@@ -31,6 +31,9 @@ public:
     virtual Result<std::shared_ptr<Menu>> create_menu(
         std::vector<std::shared_ptr<MenuItem>> items) = 0;
     virtual Result<std::shared_ptr<TrayIcon>> create_tray_icon(TrayIconSettings settings) = 0;
+    // True while a notification area shows one of the application's tray
+    // icons: only then is a hidden window still within the user's reach.
+    virtual bool tray_icon_shown() const = 0;
 
     // Queued: the event loop ends after the current dispatch returns, runs
     // the exit clean-up and ends the process with this code.

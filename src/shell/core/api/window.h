@@ -61,6 +61,8 @@ public:
     virtual Status unminimize() = 0;
     virtual Status set_focus() = 0;
     virtual Status hide() = 0;
+    // Leaves the window on the task bar or dock, unlike hide.
+    virtual Status minimize() = 0;
 
     // Queued to the event loop; takes effect once the current dispatch returns.
     virtual void on_window_event(WindowEventHandler handler) = 0;

@@ -9,9 +9,10 @@ namespace shell {
 
 Status Builder::run(ApplicationContext context) && {
     std::string identifier = context.context.config.identity.identifier;
-    VELINOR_TRY_ASSIGN(auto platform, create_platform(PlatformStartup{std::move(identifier),
-                                                                      std::move(context.web)}));
-    CoreApp app(std::move(context.context), std::move(platform));
+    VELINOR_TRY_ASSIGN(auto platform, create_platform(PlatformStartup{std::move(identifier)}));
+    CoreApp app(std::move(context.context), std::move(platform), second_start_hook_);
+    VELINOR_TRY_ASSIGN(const auto started, app.start(std::move(context.web)));
+    if (started == CoreApp::Start::HandedOver) std::exit(0);
 
     if (auto setup = setup_hook_(app); !setup) {
         fatal("Failed to setup app", "error encountered during setup hook: " + setup.error().text);

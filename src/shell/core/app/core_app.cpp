@@ -1,5 +1,7 @@
 #include "shell/core/app/core_app.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -8,8 +10,24 @@
 
 namespace shell {
 
-CoreApp::CoreApp(Context context, std::unique_ptr<Platform> platform)
-    : context_(std::move(context)), platform_(std::move(platform)) {}
+CoreApp::CoreApp(Context context, std::unique_ptr<Platform> platform,
+                 SecondStartHook second_start_hook)
+    : context_(std::move(context)),
+      platform_(std::move(platform)),
+      second_start_hook_(second_start_hook) {
+    platform_->report_session_events(*this);
+}
+
+Result<CoreApp::Start> CoreApp::start(WebStartup web) {
+    VELINOR_TRY_ASSIGN(const InstanceClaim claim, platform_->claim_instance());
+    if (claim.outcome == InstanceClaim::Outcome::HandedOver) return Start::HandedOver;
+    if (claim.outcome == InstanceClaim::Outcome::WithoutSession) {
+        without_session_ = true;
+        std::fprintf(stderr, "%s: running on its own, without a tray icon\n", claim.reason.c_str());
+    }
+    VELINOR_TRY(platform_->start_web_engine(std::move(web)));
+    return Start::Running;
+}
 
 Result<std::shared_ptr<Window>> CoreApp::create_window(WindowSettings settings) {
     if (windows_.contains(settings.label)) {
@@ -62,12 +80,18 @@ Result<std::shared_ptr<TrayIcon>> CoreApp::create_tray_icon(TrayIconSettings set
 
     auto icon =
         std::make_shared<CoreTrayIcon>(*this, native_settings.id, settings.on_tray_icon_event);
-    VELINOR_TRY_ASSIGN(auto native, platform_->create_tray_icon(native_settings, *icon, *this));
-    icon->attach(std::move(native));
+    if (!without_session_) {
+        VELINOR_TRY_ASSIGN(auto native, platform_->create_tray_icon(native_settings, *icon, *this));
+        icon->attach(std::move(native));
+    }
     ++tray_icons_created_;
     tray_icons_.push_back(icon);
     if (settings.on_menu_event != nullptr) menu_handlers_.push_back(settings.on_menu_event);
     return std::shared_ptr<TrayIcon>(icon);
+}
+
+bool CoreApp::tray_icon_shown() const {
+    return std::ranges::any_of(tray_icons_, [](const auto& icon) { return icon->shown(); });
 }
 
 void CoreApp::request_exit(int code) {
@@ -83,6 +107,10 @@ void CoreApp::menu_item_chosen(std::string_view item_id) {
     const auto handlers = menu_handlers_;
     for (auto handler : handlers) handler(*this, event);
 }
+
+void CoreApp::second_start() { second_start_hook_(*this); }
+
+void CoreApp::end_requested() { request_exit(0); }
 
 int CoreApp::run() {
     platform_->run_loop();

@@ -1,6 +1,6 @@
 // A tray icon as the program sees it: its id, its event handler, and the
-// native icon in the notification area. Owned by the application core until
-// its exit clean-up.
+// native icon in the notification area, which there may not be without a
+// desktop session. Owned by the application core until its exit clean-up.
 #pragma once
 
 #include <memory>
@@ -25,12 +25,15 @@ public:
     void tray_icon_event(const TrayIconEvent& event) override {
         if (handler_ != nullptr) handler_(*this, event);
     }
+    void tray_icon_shown(bool shown) override { shown_ = shown; }
+    bool shown() const { return shown_; }
 
 private:
     App& app_;
     std::string id_;
     TrayIconEventHandler handler_;
     std::unique_ptr<NativeTrayIcon> native_;
+    bool shown_ = false;
 };
 
 }  // namespace shell

@@ -29,6 +29,11 @@ Status CoreWindow::hide() {
     return native != nullptr ? native->hide() : fail("the window \"" + label_ + "\" is gone");
 }
 
+Status CoreWindow::minimize() {
+    auto* native = live_native();
+    return native != nullptr ? native->minimize() : fail("the window \"" + label_ + "\" is gone");
+}
+
 void CoreWindow::on_window_event(WindowEventHandler handler) {
     handlers_.push_back(std::move(handler));
 }

@@ -26,6 +26,7 @@ public:
     Status unminimize() override;
     Status set_focus() override;
     Status hide() override;
+    Status minimize() override;
     void on_window_event(WindowEventHandler handler) override;
 
     void window_event(WindowEvent& event) override;

@@ -38,13 +38,16 @@ public:
     virtual Status unminimize() = 0;
     virtual Status set_focus() = 0;
     virtual Status hide() = 0;
+    virtual Status minimize() = 0;
 };
 
 // Click, double-click and pointer events of a native tray icon, already
-// carrying the icon's id.
+// carrying the icon's id, and whether a notification area shows the icon.
 class TrayIconEventSink {
 public:
     virtual void tray_icon_event(const TrayIconEvent& event) = 0;
+    // Reported on every change; an icon counts as not shown until it says so.
+    virtual void tray_icon_shown(bool shown) = 0;
 
 protected:
     ~TrayIconEventSink() = default;
@@ -74,9 +77,47 @@ public:
     virtual ~NativeTrayIcon() = default;
 };
 
+// What the desktop session asks of the application as a whole.
+class SessionEventSink {
+public:
+    // A later start of the program handed over to this one.
+    virtual void second_start() = 0;
+    // The session or the user asked the program to end (a termination signal).
+    virtual void end_requested() = 0;
+
+protected:
+    ~SessionEventSink() = default;
+};
+
+// How a start of the program stands in the user's session.
+struct InstanceClaim {
+    enum class Outcome {
+        // The one running instance: later starts reach it as second starts.
+        First,
+        // Another instance runs and has been asked to show itself; this start ends.
+        HandedOver,
+        // No session to share (no session bus): every start runs on its own, and
+        // no notification area can show a tray icon.
+        WithoutSession,
+    };
+    Outcome outcome = Outcome::First;
+    std::string reason;  // why WithoutSession
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
+
+    // Called once, before anything else: the sink hears of end requests from
+    // now on, and of second starts once the instance is claimed.
+    virtual void report_session_events(SessionEventSink& sink) = 0;
+    // Claims the application's one instance in the user's session, or hands
+    // over to the instance that holds it. Fails when a running instance holds
+    // it but cannot be reached.
+    virtual Result<InstanceClaim> claim_instance() = 0;
+    // Starts the web engine with its profile and cache; once claimed as the
+    // first instance or without a session, before the first window.
+    virtual Status start_web_engine(WebStartup web) = 0;
 
     virtual Result<std::unique_ptr<NativeWindow>> create_window(
         const WindowSettings& settings, const std::optional<ImageView>& icon,
@@ -94,15 +135,14 @@ public:
     virtual void flush() = 0;
 };
 
-// What the platform consumes when it starts: where the web views keep their
-// data, and what they serve and judge.
+// What the platform consumes when it starts: the application identifier,
+// which names the instance in the session and the web engine's folders.
 struct PlatformStartup {
     std::string identifier;
-    WebStartup web;
 };
 
-// Defined by the backend CMake links in. Fails when the platform cannot
-// start (no display, no web engine).
+// Defined by the backend CMake links in. Opens the display; fails when it
+// cannot.
 Result<std::unique_ptr<Platform>> create_platform(PlatformStartup startup);
 
 }  // namespace shell

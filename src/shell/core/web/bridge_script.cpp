@@ -4,28 +4,32 @@ namespace shell {
 
 namespace {
 
-// A reply that is not a string is the engine's own empty answer to a call
-// the shell dropped: that call never settles.
+// The message is {"cmd", "callback", "args", "headers", "key"} as JSON text,
+// put together from separately stringified parts; a part without a JSON form
+// is left out, and the native side takes it as empty. A call that gets no
+// string back was dropped by the shell and never settles.
 constexpr std::string_view kTemplate = R"JS((function () {
   "use strict";
   if (window["@OBJECT@"]) return;
-  var post = (function () {
+  var send = (function () {
 @TRANSPORT@
   })();
-  if (!post) return;
+  if (!send) return;
+  var key = "@KEY@";
   var stringify = JSON.stringify;
   var parse = JSON.parse;
+  var text = String;
+  var NativePromise = Promise;
   var next = 1;
+  function member(name, value) {
+    var json = value === undefined ? "{}" : stringify(value);
+    return typeof json === "string" ? ',"' + name + '":' + json : "";
+  }
   function invoke(command, args, headers) {
-    var message = stringify({
-      cmd: String(command),
-      callback: next++,
-      args: args === undefined ? {} : args,
-      headers: headers === undefined ? {} : headers,
-      key: "@KEY@"
-    });
-    return new Promise(function (resolve, reject) {
-      post(message).then(function (reply) {
+    var message = '{"cmd":' + stringify(text(command)) + ',"callback":' + next++ +
+      member("args", args) + member("headers", headers) + ',"key":"' + key + '"}';
+    return new NativePromise(function (resolve, reject) {
+      send(message, function (reply) {
         if (typeof reply !== "string") return;
         var answer = parse(reply);
         if (answer.ok) resolve(answer.value); else reject(answer.error);

@@ -1,12 +1,20 @@
-// The script put into every page of every web view, before the page's own
+// The script put into the top frame of every web view, before the page's own
 // scripts run. It gives the page one internal object through which it can
-// send calls to the native side; the invocation key stays inside the
-// script's closure. No global interface object, no frozen prototypes.
+// send calls to the native side. No global interface object, no frozen
+// prototypes.
+//
+// The invocation key lives in a closure variable that is only ever
+// concatenated into a message's text: no function's source shows it, no
+// object holds it, and a message is built only with functions taken before
+// any page script ran, so nothing a page puts in place later (prototypes,
+// toJSON, a replaced JSON, String or Promise) sees it.
 //
 // How a message reaches the native side is the backend's: its transport is
-// the body of a function that returns `send(message)`, a function giving a
-// promise of the reply text, or null where the channel is missing (then the
-// page gets no object).
+// the body of a function that returns `send(message, receive)`, a function
+// that passes the message text on and calls `receive` once with the reply
+// text when one comes (anything but a string when the call was dropped), or
+// null where the channel is missing (then the page gets no object). The
+// transport runs before any page script too and must take what it uses then.
 #pragma once
 
 #include <string>

@@ -21,6 +21,9 @@ inline constexpr const char* kWatcherBusName = "org.kde.StatusNotifierWatcher";
 inline constexpr const char* kWatcherObjectPath = "/StatusNotifierWatcher";
 inline constexpr const char* kWatcherInterface = "org.kde.StatusNotifierWatcher";
 inline constexpr const char* kRegisterItemMethod = "RegisterStatusNotifierItem";
+inline constexpr const char* kHostRegisteredProperty = "IsStatusNotifierHostRegistered";
+inline constexpr const char* kHostRegisteredSignal = "StatusNotifierHostRegistered";
+inline constexpr const char* kHostUnregisteredSignal = "StatusNotifierHostUnregistered";
 
 inline constexpr const char* kItemBusNamePrefix = "org.kde.StatusNotifierItem-";
 inline constexpr const char* kItemObjectPath = "/StatusNotifierItem";

@@ -210,7 +210,8 @@ Status StatusNotifierItem::own_bus_name() {
 void StatusNotifierItem::start_menus_and_registration(const std::vector<MenuItemSettings>& items) {
     dbus_menu_ = std::make_unique<DbusMenuExporter>(kMenuObjectPath, items, menu_sink_);
     popup_menu_ = std::make_unique<PopupMenu>(items, menu_sink_);
-    watcher_registration_ = std::make_unique<WatcherRegistration>(bus_.get(), bus_name_);
+    watcher_registration_ = std::make_unique<WatcherRegistration>(
+        bus_.get(), bus_name_, [this](bool shown) { icon_sink_.tray_icon_shown(shown); });
 }
 
 void StatusNotifierItem::on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,

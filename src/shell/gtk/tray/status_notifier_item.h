@@ -6,7 +6,8 @@
 //
 // Host requests become click events (Activate is a left click, SecondaryActivate
 // a middle one, ContextMenu a right one that opens the menu) and chosen menu
-// items become their identifiers; both reach the sinks on the main loop.
+// items become their identifiers; both reach the sinks on the main loop, as
+// does every change of whether a host shows the item.
 // Create, use and destroy on the main thread. A sink must not destroy the
 // item; request the exit through the event loop instead.
 #pragma once
