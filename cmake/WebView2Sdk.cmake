@@ -47,5 +47,12 @@ if(NOT EXISTS ${webview2_include_dir}/WebView2.h OR NOT EXISTS ${VELINOR_WEBVIEW
   endif()
 endif()
 
+# The SDK's header names MinGW-w64's eventtoken.h with other letter case, which a
+# case-sensitive file system does not forgive: an alias in the build tree bridges it.
+find_file(VELINOR_MINGW_EVENTTOKEN_H eventtoken.h REQUIRED)
+file(MAKE_DIRECTORY ${webview2_root}/include)
+file(CREATE_LINK ${VELINOR_MINGW_EVENTTOKEN_H} ${webview2_root}/include/EventToken.h SYMBOLIC)
+
 add_library(WebView2::sdk INTERFACE IMPORTED)
-set_target_properties(WebView2::sdk PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${webview2_include_dir})
+set_target_properties(WebView2::sdk PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${webview2_include_dir};${webview2_root}/include")
