@@ -27,11 +27,13 @@ function(_debian_source_fetch package root unpacked)
     message(FATAL_ERROR "apt-get source needs dpkg-source: install dpkg-dev (scripts/setup.sh does)")
   endif()
 
-  # The archive that serves the machine's release, as its own sources name it.
+  # The archive that serves the machine's release, as its own sources name it (read from
+  # the sources alone, so that it needs no earlier apt-get update).
   file(STRINGS /etc/os-release codename_line REGEX "^VERSION_CODENAME=")
   string(REGEX REPLACE "^VERSION_CODENAME=\"?([^\"]*)\"?$" "\\1" codename "${codename_line}")
   execute_process(
-    COMMAND ${VELINOR_APT_GET} indextargets --format "$(SITE) $(RELEASE)" "Created-By: Packages"
+    COMMAND ${VELINOR_APT_GET} --no-release-info indextargets --format "$(SITE) $(RELEASE)"
+            "Created-By: Packages"
     OUTPUT_VARIABLE targets RESULT_VARIABLE status)
   string(REGEX MATCH "[^\n ]+ ${codename}(\n|$)" entry "${targets}")
   if(NOT status EQUAL 0 OR NOT codename OR NOT entry)
