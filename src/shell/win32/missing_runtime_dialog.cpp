@@ -1,8 +1,9 @@
 #include "shell/win32/missing_runtime_dialog.h"
 
+#include <windows.h>
+// After the base header they rely on.
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <string>
 

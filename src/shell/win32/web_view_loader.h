@@ -2,8 +2,9 @@
 // executable and used only through its documented exports.
 #pragma once
 
-#include <WebView2.h>
 #include <windows.h>
+// After the base header it relies on.
+#include <WebView2.h>
 
 #include <memory>
 
