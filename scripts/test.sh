@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: unit and end-to-end tests in the optimised
 # build, the same again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then each fuzz target for a bounded time.
+# the core's unit tests cross-built for Windows and run under Wine, then each
+# fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,7 @@ fuzz_seconds="${VELINOR_FUZZ_SECONDS:-30}"
 
 scripts/setup.sh
 
-for preset in linux asan; do
+for preset in linux asan mingw-core; do
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
@@ -28,7 +29,7 @@ for target in build/fuzz/fuzz/*_fuzz; do
   rm -rf "$corpus"
 done
 passed=0
-for preset in linux asan; do
+for preset in linux asan mingw-core; do
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "build/$preset-ctest.log")
   passed=$((passed + count))
 done

@@ -1,0 +1,38 @@
+// The web view runtime's loader library, loaded at run time from beside the
+// executable and used only through its documented exports.
+#pragma once
+
+#include <windows.h>
+// After the base header it relies on.
+#include <WebView2.h>
+
+#include <memory>
+
+#include "shell/core/base/result.h"
+
+namespace shell::win32 {
+
+class WebViewLoader {
+public:
+    // Fails when the library or one of its exports is missing.
+    static Result<std::unique_ptr<WebViewLoader>> load();
+    ~WebViewLoader();
+    WebViewLoader(const WebViewLoader&) = delete;
+    WebViewLoader& operator=(const WebViewLoader&) = delete;
+
+    // Whether a runtime is installed for the current user.
+    bool runtime_available() const;
+
+private:
+    using CreateEnvironment = decltype(&CreateCoreWebView2EnvironmentWithOptions);
+    using AvailableVersion = decltype(&GetAvailableCoreWebView2BrowserVersionString);
+
+    WebViewLoader(HMODULE module, CreateEnvironment create_environment,
+                  AvailableVersion available_version);
+
+    HMODULE module_;
+    CreateEnvironment create_environment_;
+    AvailableVersion available_version_;
+};
+
+}  // namespace shell::win32

@@ -1,0 +1,10 @@
+// The window classes the platform registers once at start-up.
+#pragma once
+
+namespace shell::win32 {
+
+inline constexpr wchar_t kMainWindowClass[] = L"VelinorWindow";
+inline constexpr wchar_t kControlWindowClass[] = L"VelinorControl";
+inline constexpr wchar_t kTrayWindowClass[] = L"VelinorTrayIcon";
+
+}  // namespace shell::win32
