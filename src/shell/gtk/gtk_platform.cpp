@@ -36,7 +36,8 @@ GtkPlatform::~GtkPlatform() {
 Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(
     const WindowSettings& settings, const std::optional<ImageView>& icon, NativeWindowSink& sink) {
     return std::unique_ptr<NativeWindow>(
-        WebWindow::create(settings, web_context_->create_web_view(settings.label), icon, sink));
+        WebWindow::create(settings, web_context_->create_web_view(settings.label),
+                          web_context_->downloads(), icon, sink));
 }
 
 Result<std::unique_ptr<NativeTrayIcon>> GtkPlatform::create_tray_icon(
