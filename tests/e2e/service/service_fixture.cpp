@@ -91,7 +91,7 @@ std::size_t ServiceTest::report_count(const std::string& what) const {
 }
 
 void ServiceTest::xdotool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"xdotool"};
+    std::vector<std::string> argv{"/usr/bin/xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     auto process = ChildProcess::start(
         argv, {{"PATH", "/usr/bin:/bin"}, {"DISPLAY", session_->display_name()}});

@@ -27,7 +27,7 @@ shell::Failure system_failure(const std::string& what) {
 }
 
 shell::Status run_openssl(const std::vector<std::string>& arguments, const fs::path& folder) {
-    std::vector<std::string> argv{"openssl"};
+    std::vector<std::string> argv{"/usr/bin/openssl"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     Environment environment{{"PATH", "/usr/bin:/bin"}, {"HOME", folder.string()}};
     auto process = ChildProcess::start(argv, environment);
@@ -79,7 +79,9 @@ shell::Status bind_over(const fs::path& source, const char* target) {
     return shell::ok();
 }
 
-// Loopback up, and the default route through it.
+// Loopback up with a second address, and the default route through it.
+// Name lookups for one address family find nothing while the machine has no
+// address of that family but 127.0.0.1, hence the second one.
 shell::Status bring_up_loopback() {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return system_failure("socket");
@@ -88,6 +90,12 @@ shell::Status bring_up_loopback() {
     bool up = ioctl(fd, SIOCGIFFLAGS, &request) == 0;
     request.ifr_flags |= IFF_UP | IFF_RUNNING;
     up = up && ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    ifreq alias{};
+    std::strncpy(alias.ifr_name, "lo:1", IFNAMSIZ - 1);
+    auto* address = reinterpret_cast<sockaddr_in*>(&alias.ifr_addr);
+    address->sin_family = AF_INET;
+    address->sin_addr.s_addr = htonl(0xc0000201);  // 192.0.2.1, kept for documentation
+    up = up && ioctl(fd, SIOCSIFADDR, &alias) == 0;
     if (!up) {
         auto failure = system_failure("cannot bring the loopback interface up");
         close(fd);
