@@ -34,6 +34,12 @@ std::filesystem::path free_partial_path(const std::filesystem::path& folder,
     }
 }
 
+std::optional<std::uint64_t> announced_length(WebKitDownload* download) {
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const guint64 length = response != nullptr ? webkit_uri_response_get_content_length(response) : 0;
+    return length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt;
+}
+
 download::DownloadFailure failure_of(const GError* error) {
     if (error != nullptr && error->domain == WEBKIT_DOWNLOAD_ERROR) {
         switch (error->code) {
@@ -118,6 +124,12 @@ void Downloads::decide_destination(Active& active, const char* suggested) {
 }
 
 void Downloads::finish(Active& active) {
+    if (!download::is_complete(webkit_download_get_received_data_length(active.download.get()),
+                               announced_length(active.download.get()))) {
+        const GError cut_off{WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK,
+                             const_cast<char*>("the connection ended early")};
+        return fail(active, &cut_off);
+    }
     DownloadNotices* notices = active.notice ? notices_for(active.download.get()) : nullptr;
     auto placed = place_without_replacing(active.partial, active.folder, active.name);
     if (!placed) {
@@ -150,10 +162,8 @@ void Downloads::on_received_data(WebKitDownload* download, guint64, gpointer dat
     active->last_progress = now;
     DownloadNotices* notices = active->owner->notices_for(download);
     if (notices == nullptr) return;
-    WebKitURIResponse* response = webkit_download_get_response(download);
-    const guint64 total = response != nullptr ? webkit_uri_response_get_content_length(response) : 0;
     notices->show_progress(*active->notice, webkit_download_get_received_data_length(download),
-                           total > 0 ? std::optional<std::uint64_t>(total) : std::nullopt);
+                           announced_length(download));
 }
 
 void Downloads::on_failed(WebKitDownload*, GError* error, gpointer data) {

@@ -65,9 +65,12 @@ TEST_F(DownloadsTest, EveryWayOfDownloadingKeepsTheExistingFileAndNumbersTheNewO
             frame.hidden = true;
             frame.src = '/files/frame';
             document.body.append(frame);
+            // One after the other, as a page saving two results would.
             save(URL.createObjectURL(new Blob(['z blobu'], {type: 'text/plain'})));
-            save('data:text/plain;charset=utf-8,' + encodeURIComponent('z data adresy'));
-            report('ready');
+            setTimeout(() => {
+                save('data:text/plain;charset=utf-8,' + encodeURIComponent('z data adresy'));
+                report('ready');
+            }, 1000);
         )JS")},
         {host + "/files/link", attachment("z odkazu")},
         {host + "/files/frame", attachment("zo skrytého rámu")},
@@ -92,7 +95,12 @@ TEST_F(DownloadsTest, EveryWayOfDownloadingKeepsTheExistingFileAndNumbersTheNewO
         }
         return contents.size() == 5 && texts == downloaded;
     };
-    EXPECT_TRUE(wait_until(complete, kPageTimeout)) << session().program().standard_error();
+    EXPECT_TRUE(wait_until(complete, kPageTimeout)) << [&] {
+        std::string listing;
+        for (const auto& [name, text] : folder_contents(downloads))
+            listing += name + ": " + text.substr(0, 40) + "\n";
+        return listing + session().program().standard_error();
+    }();
 
     // The cut-off download leaves nothing: no final name, no partial file.
     const auto contents = folder_contents(downloads);

@@ -24,6 +24,14 @@ TEST(AcceptsDownload, TakesHttpsAndWhatThePageMadeOnly) {
     for (const auto& c : cases) EXPECT_EQ(accepts_download(c.address), c.accepted) << c.address;
 }
 
+TEST(IsComplete, NeedsAtLeastWhatTheServerAnnounced) {
+    EXPECT_TRUE(is_complete(1000, 1000));
+    EXPECT_TRUE(is_complete(1000, std::nullopt));
+    EXPECT_TRUE(is_complete(4000, 1000));  // decoded from a compressed body
+    EXPECT_FALSE(is_complete(999, 1000));
+    EXPECT_FALSE(is_complete(0, 1));
+}
+
 TEST(DownloadsFolder, IsTheConfiguredOneUnlessItIsMissingOrTheHomeFolder) {
     const std::filesystem::path home = "/home/jana";
     const struct {

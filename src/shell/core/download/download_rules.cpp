@@ -23,6 +23,10 @@ bool accepts_download(std::string_view address) {
     return url->scheme == "https" || url->scheme == "blob" || url->scheme == "data";
 }
 
+bool is_complete(std::uint64_t received, std::optional<std::uint64_t> announced) {
+    return !announced || received >= *announced;
+}
+
 std::filesystem::path downloads_folder(const std::optional<std::filesystem::path>& configured,
                                        const std::filesystem::path& home) {
     if (configured && !configured->empty() && configured->is_absolute() &&

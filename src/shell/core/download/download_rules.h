@@ -1,6 +1,7 @@
 // Which downloads are taken and where they go, the same on every platform.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,11 @@ namespace shell::download {
 // Plain http could have been altered on the way; other schemes are no
 // downloads of the service's.
 bool accepts_download(std::string_view address);
+
+// Whether a download that ended without an error brought everything the
+// server announced; a connection dropped half-way can look like an ordinary
+// end. Decoded bodies may be longer than announced.
+bool is_complete(std::uint64_t received, std::optional<std::uint64_t> announced);
 
 // The user's configured Downloads folder, unless none is configured or it is
 // the home folder itself (the user-folder convention for "none"); then
