@@ -93,6 +93,12 @@ void DownloadNotices::end(Notice& notice, const std::string& text) {
     notice.ended = true;
     gtk_label_set_text(GTK_LABEL(notice.label), text.c_str());
     gtk_widget_hide(notice.progress);
+    redraw_below();
+}
+
+void DownloadNotices::redraw_below() {
+    // The web view draws itself; where a notice shrank it must be told to.
+    if (GtkWidget* parent = gtk_widget_get_parent(box_)) gtk_widget_queue_draw(parent);
 }
 
 void DownloadNotices::remove(NoticeId id) {
@@ -101,6 +107,7 @@ void DownloadNotices::remove(NoticeId id) {
     gtk_widget_destroy(found->second.bar);
     notices_.erase(found);
     if (notices_.empty()) gtk_widget_hide(box_);
+    redraw_below();
 }
 
 void DownloadNotices::drop_oldest_ended() {

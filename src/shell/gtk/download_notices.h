@@ -50,6 +50,7 @@ private:
     Notice* find(NoticeId id);
     void end(Notice& notice, const std::string& text);
     void remove(NoticeId id);
+    void redraw_below();
     void drop_oldest_ended();
 
     static void on_response(GtkInfoBar*, int response, gpointer notice);

@@ -62,7 +62,7 @@ TEST_F(NavigationTest, FramesLoadWhatThePagePutsInThemWhileTheWindowStaysOnTheSe
             <iframe srcdoc="<script>fetch(self.origin + '/report?srcdoc-frame')</script>"></iframe>
             <iframe src="data:text/html,<script>fetch('https://www.velinor.sk/report?data-frame', {mode: 'no-cors'})</script>"></iframe>)",
                                              std::string(R"JS(
-            const preview = new Blob(["<script>fetch(self.origin + '/report?blob-frame')</script>"],
+            const preview = new Blob(["<script>fetch(self.origin + '/report?blob-frame')<\/script>"],
                                      {type: 'text/html'});
             const frame = document.createElement('iframe');
             frame.src = URL.createObjectURL(preview);
