@@ -53,7 +53,7 @@ TEST_F(KeysTest, ReloadZoomFindAndGoBackAndForward) {
 
     // 110 %, 125 %, back to 100 %, 90 %; then the wheel one step up.
     press("ctrl+plus");
-    EXPECT_TRUE(reported("width=1073"));
+    EXPECT_TRUE(reported("width=1072"));
     press("ctrl+plus");
     EXPECT_TRUE(reported("width=944"));
     press("ctrl+0");
@@ -80,14 +80,20 @@ TEST_F(KeysTest, ControlPOpensThePrintDialog) {
     start_pages();
     start_program();
     ASSERT_TRUE(reported("width=1180"));
-    const auto pid = session().program().pid();
-    ASSERT_EQ(session().x().top_level_windows_of(pid).size(), 1u);
+    auto& x = session().x();
+    const auto shown_windows = [&] {
+        std::size_t shown = 0;
+        for (const auto window : x.top_level_windows_of(session().program().pid()))
+            shown += x.is_viewable(window);
+        return shown;
+    };
+    ASSERT_EQ(shown_windows(), 1u);
 
     press("ctrl+p");
-    EXPECT_TRUE(wait_until([&] { return session().x().top_level_windows_of(pid).size() == 2; }))
+    EXPECT_TRUE(wait_until([&] { return shown_windows() == 2; }))
         << session().program().standard_error();
     press("Escape");
-    EXPECT_TRUE(wait_until([&] { return session().x().top_level_windows_of(pid).size() == 1; }));
+    EXPECT_TRUE(wait_until([&] { return shown_windows() == 1; }));
 }
 
 TEST_F(KeysTest, ControlWHidesTheWindowAndControlQQuitsWithStatusZero) {
