@@ -16,7 +16,9 @@
 // outside the process sees any of it, and it ends with the process.
 //
 // Serve the names with HttpsServer (https_server.h), which takes the
-// sandbox's certificate and key.
+// sandbox's certificate and key. Scripts can have both from the command line:
+//   service_sandbox [--host NAME]... --page FILE -- COMMAND [ARGUMENT]...
+// runs COMMAND in a sandbox whose server answers every GET with FILE.
 #pragma once
 
 #include <filesystem>
