@@ -36,17 +36,22 @@ std::filesystem::path free_partial_path(const std::filesystem::path& folder,
 
 std::optional<std::uint64_t> announced_length(WebKitDownload* download) {
     WebKitURIResponse* response = webkit_download_get_response(download);
-    const guint64 length = response != nullptr ? webkit_uri_response_get_content_length(response) : 0;
+    const guint64 length =
+        response != nullptr ? webkit_uri_response_get_content_length(response) : 0;
     return length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt;
 }
 
 download::DownloadFailure failure_of(const GError* error) {
     if (error != nullptr && error->domain == WEBKIT_DOWNLOAD_ERROR) {
         switch (error->code) {
-            case WEBKIT_DOWNLOAD_ERROR_NETWORK: return download::DownloadFailure::Network;
-            case WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER: return download::DownloadFailure::Cancelled;
-            case WEBKIT_DOWNLOAD_ERROR_DESTINATION: return download::DownloadFailure::Destination;
-            default: break;
+            case WEBKIT_DOWNLOAD_ERROR_NETWORK:
+                return download::DownloadFailure::Network;
+            case WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER:
+                return download::DownloadFailure::Cancelled;
+            case WEBKIT_DOWNLOAD_ERROR_DESTINATION:
+                return download::DownloadFailure::Destination;
+            default:
+                break;
         }
     }
     return download::DownloadFailure::Other;
@@ -99,8 +104,8 @@ void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, gpointer
     active->download = retain(download);
     Active* data = active.get();
     downloads->active_[download] = std::move(active);
-    g_signal_connect(download, "decide-destination",
-                     G_CALLBACK(&Downloads::on_decide_destination), data);
+    g_signal_connect(download, "decide-destination", G_CALLBACK(&Downloads::on_decide_destination),
+                     data);
     g_signal_connect(download, "received-data", G_CALLBACK(&Downloads::on_received_data), data);
     g_signal_connect(download, "failed", G_CALLBACK(&Downloads::on_failed), data);
     g_signal_connect(download, "finished", G_CALLBACK(&Downloads::on_finished), data);
@@ -113,7 +118,8 @@ void Downloads::decide_destination(Active& active, const char* suggested) {
     active.folder = downloads_folder();
     if (g_mkdir_with_parents(active.folder.c_str(), 0700) != 0) {
         // Cancelling reports the failure; the reason shown is the folder's.
-        if (notices != nullptr) notices->show_failed(*active.notice, download::DownloadFailure::Destination);
+        if (notices != nullptr)
+            notices->show_failed(*active.notice, download::DownloadFailure::Destination);
         active.notice.reset();
         webkit_download_cancel(active.download.get());
         return;
@@ -135,7 +141,8 @@ void Downloads::finish(Active& active) {
     if (!placed) {
         std::fprintf(stderr, "download not saved: %s\n", placed.error().text.c_str());
         g_unlink(active.partial.c_str());
-        if (notices != nullptr) notices->show_failed(*active.notice, download::DownloadFailure::Destination);
+        if (notices != nullptr)
+            notices->show_failed(*active.notice, download::DownloadFailure::Destination);
         return;
     }
     if (notices != nullptr) notices->show_finished(*active.notice, *placed);

@@ -25,7 +25,8 @@ Outcome move_if_free(const std::filesystem::path& from, const std::filesystem::p
     }
     if (errno == EEXIST) return Outcome::Taken;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Outcome::Failed;
-    if (link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? Outcome::Taken : Outcome::Failed;
+    if (link(from.c_str(), to.c_str()) != 0)
+        return errno == EEXIST ? Outcome::Taken : Outcome::Failed;
     unlink(from.c_str());
     return Outcome::Placed;
 }

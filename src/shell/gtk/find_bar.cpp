@@ -111,7 +111,8 @@ void FindBar::on_failed_to_find(WebKitFindController*, gpointer self) {
 
 void FindBar::on_found(WebKitFindController*, guint, gpointer self) {
     auto* bar = static_cast<FindBar*>(self);
-    gtk_style_context_remove_class(gtk_widget_get_style_context(bar->entry_), GTK_STYLE_CLASS_ERROR);
+    gtk_style_context_remove_class(gtk_widget_get_style_context(bar->entry_),
+                                   GTK_STYLE_CLASS_ERROR);
 }
 
 }  // namespace shell::gtk

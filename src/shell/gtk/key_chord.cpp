@@ -10,20 +10,27 @@ using Key = KeyChord::Key;
 
 Key key_of(guint keyval) {
     switch (keyval) {
-        case GDK_KEY_F5: return Key::F5;
+        case GDK_KEY_F5:
+            return Key::F5;
         case GDK_KEY_Left:
-        case GDK_KEY_KP_Left: return Key::Left;
+        case GDK_KEY_KP_Left:
+            return Key::Left;
         case GDK_KEY_Right:
-        case GDK_KEY_KP_Right: return Key::Right;
+        case GDK_KEY_KP_Right:
+            return Key::Right;
         case GDK_KEY_plus:
         case GDK_KEY_equal:
-        case GDK_KEY_KP_Add: return Key::Plus;
+        case GDK_KEY_KP_Add:
+            return Key::Plus;
         case GDK_KEY_minus:
         case GDK_KEY_underscore:
-        case GDK_KEY_KP_Subtract: return Key::Minus;
+        case GDK_KEY_KP_Subtract:
+            return Key::Minus;
         case GDK_KEY_0:
-        case GDK_KEY_KP_0: return Key::Zero;
-        default: break;
+        case GDK_KEY_KP_0:
+            return Key::Zero;
+        default:
+            break;
     }
     const guint lower = gdk_keyval_to_lower(keyval);
     if (lower >= GDK_KEY_a && lower <= GDK_KEY_z) return Key::Letter;
@@ -34,8 +41,8 @@ Key key_of(guint keyval) {
 guint keyval_at(const GdkEventKey* event, int group, GdkModifierType level) {
     GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
     guint keyval = 0;
-    if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, level, group,
-                                             &keyval, nullptr, nullptr, nullptr)) {
+    if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, level, group, &keyval,
+                                             nullptr, nullptr, nullptr)) {
         return 0;
     }
     return keyval;

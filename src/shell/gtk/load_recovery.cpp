@@ -19,12 +19,16 @@ LoadFailure failure_of(const GError* error, bool network_available) {
     if (error->domain == G_TLS_ERROR) return LoadFailure::Insecure;
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
-            case G_IO_ERROR_NETWORK_UNREACHABLE: return LoadFailure::Offline;
+            case G_IO_ERROR_NETWORK_UNREACHABLE:
+                return LoadFailure::Offline;
             case G_IO_ERROR_HOST_UNREACHABLE:
             case G_IO_ERROR_CONNECTION_REFUSED:
-            case G_IO_ERROR_CONNECTION_CLOSED: return LoadFailure::Unreachable;
-            case G_IO_ERROR_TIMED_OUT: return LoadFailure::TimedOut;
-            default: break;
+            case G_IO_ERROR_CONNECTION_CLOSED:
+                return LoadFailure::Unreachable;
+            case G_IO_ERROR_TIMED_OUT:
+                return LoadFailure::TimedOut;
+            default:
+                break;
         }
     }
     return LoadFailure::Other;

@@ -87,8 +87,9 @@ gboolean NavigationGuard::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
     auto* guard = static_cast<NavigationGuard*>(self);
     switch (type) {
         case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-            WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-                WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+            WebKitNavigationAction* action =
+                webkit_navigation_policy_decision_get_navigation_action(
+                    WEBKIT_NAVIGATION_POLICY_DECISION(decision));
             if (guard->decide_navigation(action, false)) return FALSE;
             webkit_policy_decision_ignore(decision);
             return TRUE;
@@ -97,8 +98,7 @@ gboolean NavigationGuard::on_decide_policy(WebKitWebView*, WebKitPolicyDecision*
             // Judged once, when the engine asks for the new view.
             return FALSE;
         case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-            return guard->decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision)) ? FALSE
-                                                                                     : TRUE;
+            return guard->decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision)) ? FALSE : TRUE;
     }
     return FALSE;
 }

@@ -13,7 +13,8 @@ constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
 constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
 
 GObjectPtr<GAppLaunchContext> launch_context(GtkWidget* parent) {
-    GdkDisplay* display = parent != nullptr ? gtk_widget_get_display(parent) : gdk_display_get_default();
+    GdkDisplay* display =
+        parent != nullptr ? gtk_widget_get_display(parent) : gdk_display_get_default();
     auto* context = gdk_display_get_app_launch_context(display);
     gdk_app_launch_context_set_timestamp(context, gtk_get_current_event_time());
     return GObjectPtr<GAppLaunchContext>(G_APP_LAUNCH_CONTEXT(context));
@@ -40,7 +41,8 @@ struct ShowRequest {
 void shown(GObject* bus, GAsyncResult* result, gpointer data) {
     std::unique_ptr<ShowRequest> request(static_cast<ShowRequest*>(data));
     GError* raw_error = nullptr;
-    const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw_error));
+    const GVariantPtr reply(
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &raw_error));
     const GErrorPtr error(raw_error);
     if (error) open_with_default_handler(file_uri(request->file.parent_path()), request->parent);
     g_object_unref(request->parent);
@@ -67,8 +69,8 @@ void show_in_folder(const std::filesystem::path& file, GtkWidget* parent) {
     const std::string uri = file_uri(file);
     const char* uris[] = {uri.c_str(), nullptr};
     g_dbus_connection_call(bus, kFileManagerName, kFileManagerPath, kFileManagerName, "ShowItems",
-                           g_variant_new("(^ass)", uris, ""), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &shown,
+                           g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+                           nullptr, &shown,
                            new ShowRequest{file, GTK_WIDGET(g_object_ref(parent))});
     g_object_unref(bus);
 }

@@ -59,8 +59,8 @@ std::unique_ptr<WebWindow> WebWindow::create(const WindowSettings& settings,
     return window;
 }
 
-WebWindow::WebWindow(const WindowSettings& settings, WebKitWebView* web_view,
-                     Downloads& downloads, NativeWindowSink& sink)
+WebWindow::WebWindow(const WindowSettings& settings, WebKitWebView* web_view, Downloads& downloads,
+                     NativeWindowSink& sink)
     : settings_(settings), sink_(sink), web_view_(web_view), downloads_(downloads) {}
 
 WebWindow::~WebWindow() {

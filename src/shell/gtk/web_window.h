@@ -12,8 +12,8 @@
 
 #include "shell/core/app/platform.h"
 #include "shell/core/context/image.h"
-#include "shell/core/window/placement.h"
 #include "shell/core/web/shortcuts.h"
+#include "shell/core/window/placement.h"
 #include "shell/gtk/download_notices.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/drop_target.h"

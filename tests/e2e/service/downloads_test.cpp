@@ -113,8 +113,7 @@ TEST_F(DownloadsTest, EveryWayOfDownloadingKeepsTheExistingFileAndNumbersTheNewO
 
 TEST_F(DownloadsTest, GoToTheConfiguredDownloadsFolderMadeWhenMissingAndNeverHome) {
     fs::create_directories(home() / "config");
-    std::ofstream(home() / "config" / "user-dirs.dirs")
-        << "XDG_DOWNLOAD_DIR=\"$HOME/Stiahnuté\"\n";
+    std::ofstream(home() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Stiahnuté\"\n";
     const std::string host = kServiceHost;
     start_service(site({
         {host + kStartPath,

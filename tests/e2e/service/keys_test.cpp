@@ -27,9 +27,9 @@ protected:
                     report('selection=' + encodeURIComponent(getSelection().toString())));
                 width();
             )JS")},
-            {host + "/documents/list",
-             page_with_script("Zoznam", "window.addEventListener('pageshow', () => "
-                                        "report('shown-list'));")},
+            {host + "/documents/list", page_with_script("Zoznam",
+                                                        "window.addEventListener('pageshow', () => "
+                                                        "report('shown-list'));")},
         }));
     }
 

@@ -93,14 +93,22 @@ TEST_F(NavigationTest, LinksTheUserFollowsOutOfTheServiceReachTheDefaultHandlerA
     const std::string block = "display:block;height:100px;margin:0";
     start_service(site({
         {host + kStartPath,
-         page_with_script("<a style=\"" + block + "\" href=\"https://other.example.org/terms\">"
-                          "Obchodné podmienky</a>"
-                          "<a style=\"" + block + "\" href=\"mailto:podpora@velinor.sk\">Napíšte nám</a>"
-                          "<button style=\"" + block + ";width:100%\" "
-                          "onclick=\"window.open('https://other.example.org/popup')\">Pomoc</button>"
-                          "<a style=\"" + block + "\" target=\"_blank\" "
-                          "href=\"https://www.velinor.sk/documents/help\">Návod</a>",
-                          std::string(R"JS(
+         page_with_script(
+             "<a style=\"" + block +
+                 "\" href=\"https://other.example.org/terms\">"
+                 "Obchodné podmienky</a>"
+                 "<a style=\"" +
+                 block +
+                 "\" href=\"mailto:podpora@velinor.sk\">Napíšte nám</a>"
+                 "<button style=\"" +
+                 block +
+                 ";width:100%\" "
+                 "onclick=\"window.open('https://other.example.org/popup')\">Pomoc</button>"
+                 "<a style=\"" +
+                 block +
+                 "\" target=\"_blank\" "
+                 "href=\"https://www.velinor.sk/documents/help\">Návod</a>",
+             std::string(R"JS(
             // Nothing a script does on its own leaves the service.
             window.open('https://other.example.org/scripted-popup');
             location.href = 'mailto:scripted@velinor.sk';

@@ -65,9 +65,8 @@ TEST_F(PersistenceTest, LoginCookieAndLocalStorageSurviveQuitAndANewStart) {
     start_program();
     EXPECT_TRUE(reported("storage=zmluva"));
     const auto requests = service().requests();
-    const auto last_start = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) {
-        return r.path() == kStartPath;
-    });
+    const auto last_start = std::find_if(requests.rbegin(), requests.rend(),
+                                         [](const auto& r) { return r.path() == kStartPath; });
     ASSERT_NE(last_start, requests.rend());
     EXPECT_EQ(last_start->header("cookie"), "session=prihlaseny");
 }

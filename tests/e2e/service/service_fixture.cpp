@@ -9,7 +9,8 @@ namespace {
 // Entered once: the namespaces belong to the whole test process.
 const ServiceSandbox* entered_sandbox() {
     static const auto sandbox = [] {
-        auto entered = ServiceSandbox::enter({kServiceHost, kBareServiceHost, kOtherHost, kWidgetHost});
+        auto entered =
+            ServiceSandbox::enter({kServiceHost, kBareServiceHost, kOtherHost, kWidgetHost});
         if (!entered) ADD_FAILURE() << entered.error().text;
         return entered ? std::move(entered).value() : nullptr;
     }();
@@ -20,13 +21,14 @@ const ServiceSandbox* entered_sandbox() {
 
 HttpResponse page_with_script(const std::string& body, const std::string& script) {
     HttpResponse response;
-    response.body = "<!doctype html><html><head><meta charset=\"utf-8\"><title>Služba</title></head>"
-                    "<body>" +
-                    body +
-                    "<script>\n"
-                    "const report = (what) => fetch(self.origin + '/report?' + what);\n"
-                    "(async () => {\n" +
-                    script + "\n})();\n</script></body></html>";
+    response.body =
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Služba</title></head>"
+        "<body>" +
+        body +
+        "<script>\n"
+        "const report = (what) => fetch(self.origin + '/report?' + what);\n"
+        "(async () => {\n" +
+        script + "\n})();\n</script></body></html>";
     return response;
 }
 
@@ -76,10 +78,10 @@ void ServiceTest::start_program() {
     if (wait_until([&] { return report_count(what) >= times; }, timeout)) {
         return ::testing::AssertionSuccess();
     }
-    auto failure = ::testing::AssertionFailure()
-                   << report_count(what) << " of " << times << " reports \"" << what
-                   << "\"; requests:";
-    for (const auto& request : service_->requests()) failure << ' ' << request.host << request.target;
+    auto failure = ::testing::AssertionFailure() << report_count(what) << " of " << times
+                                                 << " reports \"" << what << "\"; requests:";
+    for (const auto& request : service_->requests())
+        failure << ' ' << request.host << request.target;
     if (session_) failure << "\nprogram's errors:\n" << session_->program().standard_error();
     return failure;
 }

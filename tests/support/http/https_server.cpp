@@ -2,11 +2,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <openssl/err.h>
 
 #include <algorithm>
 #include <cctype>
@@ -33,11 +32,16 @@ std::string trim(const std::string& text) {
 
 std::string reason_phrase(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 204: return "No Content";
-        case 302: return "Found";
-        case 404: return "Not Found";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        default:
+            return "Status";
     }
 }
 
@@ -72,7 +76,8 @@ bool parse_head(const std::string& head, HttpRequest& request) {
 
 bool write_all(SSL* tls, const char* data, std::size_t size) {
     while (size > 0) {
-        const int written = SSL_write(tls, data, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
+        const int written =
+            SSL_write(tls, data, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
         if (written <= 0) return false;
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -103,8 +108,7 @@ shell::Result<std::unique_ptr<HttpsServer>> HttpsServer::start(const ServiceSand
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(kHttpsPort);
-    if (listener < 0 ||
-        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+    if (listener < 0 || setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
         bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(listener, 64) != 0) {
         const std::string error = std::strerror(errno);
@@ -205,8 +209,7 @@ void HttpsServer::serve(int connection) {
             const std::size_t body_bytes =
                 std::min(response.body.size(), response.cut_after.value_or(response.body.size()));
             clean_end = write_all(tls, head.data(), head.size()) &&
-                        write_all(tls, response.body.data(), body_bytes) &&
-                        !response.cut_after;
+                        write_all(tls, response.body.data(), body_bytes) && !response.cut_after;
         }
     }
     // A cut-off answer ends like a crash: no closing alert.

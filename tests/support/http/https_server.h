@@ -26,8 +26,8 @@ namespace e2e {
 
 struct HttpRequest {
     std::string method;
-    std::string target;  // path and query, as sent
-    std::string host;    // from the Host header, without a port
+    std::string target;                          // path and query, as sent
+    std::string host;                            // from the Host header, without a port
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
     // Its answer went out, as far as it was meant to, and the connection is closed.
@@ -58,9 +58,9 @@ public:
 
     std::vector<HttpRequest> requests() const;
     // Polls the record until a request matches or the time is up.
-    std::optional<HttpRequest> wait_for(const std::function<bool(const HttpRequest&)>& matches,
-                                        std::chrono::milliseconds timeout =
-                                            std::chrono::seconds(60)) const;
+    std::optional<HttpRequest> wait_for(
+        const std::function<bool(const HttpRequest&)>& matches,
+        std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
 
 private:
     HttpsServer(SSL_CTX* tls, int listener, HttpHandler handler);

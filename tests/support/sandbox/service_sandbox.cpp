@@ -34,8 +34,8 @@ shell::Status run_openssl(const std::vector<std::string>& arguments, const fs::p
     if (!process) return shell::fail(process.error());
     const auto status = process->wait_for_exit(std::chrono::seconds(60));
     if (status != 0) {
-        return shell::fail("openssl " + arguments.front() + " failed: " +
-                           process->standard_error());
+        return shell::fail("openssl " + arguments.front() +
+                           " failed: " + process->standard_error());
     }
     return shell::ok();
 }
@@ -56,20 +56,20 @@ shell::Status make_certificates(const fs::path& folder, const std::vector<std::s
                                              "ec_paramgen_curve:prime256v1", "-nodes"};
     std::vector<std::string> make_ca = {"req", "-x509"};
     make_ca.insert(make_ca.end(), ec_key.begin(), ec_key.end());
-    make_ca.insert(make_ca.end(), {"-keyout", ca_key, "-out", ca, "-days", "2", "-subj",
-                                   "/CN=Velinor test authority", "-addext",
-                                   "basicConstraints=critical,CA:TRUE", "-addext",
-                                   "keyUsage=critical,keyCertSign,cRLSign"});
+    make_ca.insert(make_ca.end(),
+                   {"-keyout", ca_key, "-out", ca, "-days", "2", "-subj",
+                    "/CN=Velinor test authority", "-addext", "basicConstraints=critical,CA:TRUE",
+                    "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
     VELINOR_TRY(run_openssl(make_ca, folder));
     std::vector<std::string> request = {"req"};
     request.insert(request.end(), ec_key.begin(), ec_key.end());
     request.insert(request.end(), {"-keyout", (folder / "server.key").string(), "-out", csr,
                                    "-subj", "/CN=" + names.front()});
     VELINOR_TRY(run_openssl(request, folder));
-    return run_openssl({"x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key,
-                        "-CAcreateserial", "-out", (folder / "server.pem").string(), "-days",
-                        "2", "-extfile", extensions},
-                       folder);
+    return run_openssl(
+        {"x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial", "-out",
+         (folder / "server.pem").string(), "-days", "2", "-extfile", extensions},
+        folder);
 }
 
 shell::Status bind_over(const fs::path& source, const char* target) {

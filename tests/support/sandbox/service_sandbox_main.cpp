@@ -63,9 +63,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "service_sandbox: %s\n", sandbox.error().text.c_str());
         return 1;
     }
-    auto server = e2e::HttpsServer::start(**sandbox, [&page](const e2e::HttpRequest&) {
-        return e2e::HttpResponse{.body = page};
-    });
+    auto server = e2e::HttpsServer::start(
+        **sandbox, [&page](const e2e::HttpRequest&) { return e2e::HttpResponse{.body = page}; });
     if (!server) {
         std::fprintf(stderr, "service_sandbox: %s\n", server.error().text.c_str());
         return 1;

@@ -162,8 +162,8 @@ void XDesktop::iconify(XWindow window) {
 }
 
 std::optional<std::string> XDesktop::clipboard_text(std::chrono::milliseconds timeout) {
-    const Window requestor = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1,
-                                                 0, 0, 0);
+    const Window requestor =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     const Atom property = atom("VELINOR_CLIPBOARD");
     XConvertSelection(display_, atom("CLIPBOARD"), atom("UTF8_STRING"), property, requestor,
                       CurrentTime);

@@ -1,7 +1,8 @@
+#include "shell/core/download/download_rules.h"
+
 #include <gtest/gtest.h>
 
 #include "shell/core/download/download_notice.h"
-#include "shell/core/download/download_rules.h"
 
 namespace shell::download {
 namespace {
@@ -38,14 +39,10 @@ TEST(DownloadsFolder, IsTheConfiguredOneUnlessItIsMissingOrTheHomeFolder) {
         std::optional<std::filesystem::path> configured;
         std::filesystem::path folder;
     } cases[] = {
-        {"/home/jana/Stiahnuté", "/home/jana/Stiahnuté"},
-        {"/data/downloads", "/data/downloads"},
-        {std::nullopt, "/home/jana/Downloads"},
-        {"", "/home/jana/Downloads"},
-        {"/home/jana", "/home/jana/Downloads"},
-        {"/home/jana/", "/home/jana/Downloads"},
-        {"/home/jana/./", "/home/jana/Downloads"},
-        {"Stiahnuté", "/home/jana/Downloads"},
+        {"/home/jana/Stiahnuté", "/home/jana/Stiahnuté"}, {"/data/downloads", "/data/downloads"},
+        {std::nullopt, "/home/jana/Downloads"},           {"", "/home/jana/Downloads"},
+        {"/home/jana", "/home/jana/Downloads"},           {"/home/jana/", "/home/jana/Downloads"},
+        {"/home/jana/./", "/home/jana/Downloads"},        {"Stiahnuté", "/home/jana/Downloads"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(downloads_folder(c.configured, home), c.folder)
@@ -58,9 +55,9 @@ TEST(DownloadNotice, SaysSizesTheSlovakWay) {
         std::uint64_t bytes;
         const char* text;
     } cases[] = {
-        {0, "0 B"},           {999, "999 B"},          {1000, "1 kB"},
-        {1550, "1,6 kB"},     {12345, "12 kB"},        {999949, "999 kB"},
-        {999950, "1 MB"},     {1500000, "1,5 MB"},     {2300000000, "2,3 GB"},
+        {0, "0 B"},       {999, "999 B"},      {1000, "1 kB"},
+        {1550, "1,6 kB"}, {12345, "12 kB"},    {999949, "999 kB"},
+        {999950, "1 MB"}, {1500000, "1,5 MB"}, {2300000000, "2,3 GB"},
     };
     for (const auto& c : cases) EXPECT_EQ(size_text(c.bytes), c.text) << c.bytes;
 }

@@ -1,8 +1,9 @@
+#include "shell/core/download/file_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "shell/core/download/file_name.h"
 #include "shell/core/parse/utf8.h"
 
 namespace shell::download {

@@ -1,7 +1,8 @@
+#include "shell/core/web/load_retry.h"
+
 #include <gtest/gtest.h>
 
 #include "shell/core/web/error_page.h"
-#include "shell/core/web/load_retry.h"
 
 namespace shell {
 namespace {

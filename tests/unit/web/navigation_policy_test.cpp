@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/core/web/navigation_policy.h"
+
+#include <gtest/gtest.h>
 
 namespace shell {
 namespace {
@@ -40,7 +40,8 @@ TEST(JudgeNavigation, KeepsTheWindowOnTheServiceLetsFramesLoadAndHandsLeavingLin
         // navigation ends at its response.
         {"https://widget.example.net/embed", false, false, false, Load},
         {"https://widget.example.net/step", true, false, false, Load},
-        {"blob:https://www.velinor.sk/6f1c0b2e-5a1d-4c7e-9a57-3c1f0e2d9b11", false, false, false, Load},
+        {"blob:https://www.velinor.sk/6f1c0b2e-5a1d-4c7e-9a57-3c1f0e2d9b11", false, false, false,
+         Load},
         {"data:text/html,<p>náhľad</p>", false, false, false, Load},
         {"about:srcdoc", false, false, false, Load},
         {"about:blank", false, false, false, Load},

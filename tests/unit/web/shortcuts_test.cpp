@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/core/web/shortcuts.h"
+
+#include <gtest/gtest.h>
 
 namespace shell {
 namespace {
@@ -49,9 +49,8 @@ TEST(ZoomStep, WalksTheSeriesAndStopsAtItsEnds) {
         int steps;
         double next;
     } cases[] = {
-        {1.0, 1, 1.1},   {1.1, 1, 1.25},  {1.0, -1, 0.9},  {1.0, 3, 1.5},
-        {0.5, -1, 0.5},  {3.0, 1, 3.0},   {1.17, 1, 1.25}, {1.17, -1, 1.1},
-        {1.0, 0, 1.0},   {2.5, -2, 1.75},
+        {1.0, 1, 1.1}, {1.1, 1, 1.25},  {1.0, -1, 0.9},  {1.0, 3, 1.5}, {0.5, -1, 0.5},
+        {3.0, 1, 3.0}, {1.17, 1, 1.25}, {1.17, -1, 1.1}, {1.0, 0, 1.0}, {2.5, -2, 1.75},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(zoom_step(c.level, c.steps), c.next) << c.level << " by " << c.steps;

@@ -10,10 +10,14 @@ std::string quoted(std::string_view name) { return "„" + std::string(name) + "
 
 std::string_view failure_reason(DownloadFailure failure) {
     switch (failure) {
-        case DownloadFailure::Network: return "spojenie sa prerušilo";
-        case DownloadFailure::Destination: return "súbor sa nedal uložiť do priečinka";
-        case DownloadFailure::Cancelled: return "sťahovanie bolo zrušené";
-        case DownloadFailure::Other: break;
+        case DownloadFailure::Network:
+            return "spojenie sa prerušilo";
+        case DownloadFailure::Destination:
+            return "súbor sa nedal uložiť do priečinka";
+        case DownloadFailure::Cancelled:
+            return "sťahovanie bolo zrušené";
+        case DownloadFailure::Other:
+            break;
     }
     return "nastala neočakávaná chyba";
 }
@@ -49,8 +53,8 @@ std::string finished_text(std::string_view name) {
 }
 
 std::string failed_text(std::string_view name, DownloadFailure failure) {
-    return "Súbor " + quoted(name) + " sa nepodarilo stiahnuť: " +
-           std::string(failure_reason(failure)) + ".";
+    return "Súbor " + quoted(name) +
+           " sa nepodarilo stiahnuť: " + std::string(failure_reason(failure)) + ".";
 }
 
 }  // namespace shell::download

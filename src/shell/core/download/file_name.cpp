@@ -97,7 +97,8 @@ std::string clean_file_name(std::string_view suggested) {
     if (name.size() > kMaxNameBytes) {
         const auto dot = extension_start(name);
         const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
-        const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
+        const std::string_view stem =
+            std::string_view(name).substr(0, name.size() - extension.size());
         name = trim_ends(cut_utf8(stem, kMaxNameBytes - extension.size())) + extension;
     }
     return name;

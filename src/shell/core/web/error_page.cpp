@@ -43,7 +43,8 @@ std::string error_page_html(LoadFailure failure) {
 <body>
 <main>
   <h1>Stránku sa nepodarilo načítať</h1>
-  <p>)html" + std::string(load_failure_reason(failure)) +
+  <p>)html" +
+           std::string(load_failure_reason(failure)) +
            R"html(</p>
   <p class="later">Keď bude spojenie opäť k dispozícii, stránka sa načíta sama.</p>
   <button type="button" autofocus onclick="location.reload()">)html" +

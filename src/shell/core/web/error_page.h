@@ -13,7 +13,7 @@ enum class LoadFailure {
     HostNotFound,  // the name did not resolve
     Unreachable,   // no answer, or the connection was refused
     TimedOut,
-    Insecure,      // the secure connection could not be trusted
+    Insecure,  // the secure connection could not be trusted
     Other,
 };
 

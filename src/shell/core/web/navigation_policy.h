@@ -39,8 +39,8 @@ enum class ResponseVerdict {
 
 struct MainFrameResponse {
     std::string_view address;
-    bool attachment = false;   // the server asked for a download
-    bool displayable = true;   // the engine can show its type
+    bool attachment = false;  // the server asked for a download
+    bool displayable = true;  // the engine can show its type
 };
 
 // The window shows only addresses the filter allows. What the page makes

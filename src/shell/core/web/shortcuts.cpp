@@ -6,18 +6,24 @@ namespace shell {
 
 namespace {
 
-constexpr std::array kZoomLevels = {0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
-                                    1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+constexpr std::array kZoomLevels = {0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                    1.25, 1.5,  1.75, 2.0, 2.5, 3.0};
 constexpr double kSameLevel = 0.001;
 
 std::optional<WindowCommand> control_letter(char letter) {
     switch (letter) {
-        case 'r': return WindowCommand::Reload;
-        case 'p': return WindowCommand::Print;
-        case 'f': return WindowCommand::Find;
-        case 'w': return WindowCommand::Close;
-        case 'q': return WindowCommand::Quit;
-        default: return std::nullopt;
+        case 'r':
+            return WindowCommand::Reload;
+        case 'p':
+            return WindowCommand::Print;
+        case 'f':
+            return WindowCommand::Find;
+        case 'w':
+            return WindowCommand::Close;
+        case 'q':
+            return WindowCommand::Quit;
+        default:
+            return std::nullopt;
     }
 }
 
