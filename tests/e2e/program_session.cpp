@@ -6,12 +6,17 @@ namespace e2e {
 
 std::unique_ptr<ProgramSession> ProgramSession::start(Options options) {
     std::unique_ptr<ProgramSession> session(new ProgramSession());
-    char home_template[] = "/tmp/velinor-e2e-home-XXXXXX";
-    if (mkdtemp(home_template) == nullptr) {
-        ADD_FAILURE() << "cannot make a home folder";
-        return nullptr;
+    if (options.home.empty()) {
+        char home_template[] = "/tmp/velinor-e2e-home-XXXXXX";
+        if (mkdtemp(home_template) == nullptr) {
+            ADD_FAILURE() << "cannot make a home folder";
+            return nullptr;
+        }
+        session->home_ = home_template;
+    } else {
+        session->home_ = options.home;
+        session->remove_home_ = false;
     }
-    session->home_ = home_template;
 
     auto display = VirtualDisplay::start({options.window_manager});
     if (!display) {
@@ -64,7 +69,7 @@ ProgramSession::~ProgramSession() {
     bus_.reset();
     display_.reset();
     std::error_code ignored;
-    std::filesystem::remove_all(home_, ignored);
+    if (remove_home_) std::filesystem::remove_all(home_, ignored);
 }
 
 shell::Result<ChildProcess> ProgramSession::start_another(

@@ -23,6 +23,9 @@ public:
         std::string display_override;  // e.g. an unusable display
         std::string bus_override;      // e.g. a bus nobody listens on
         std::vector<std::string> arguments;
+        // An existing home folder to run in and keep; a fresh one, removed at
+        // the end, when empty.
+        std::filesystem::path home;
     };
 
     // Fails the calling test (ASSERT) when the desktop cannot be set up.
@@ -48,6 +51,7 @@ private:
 
     std::filesystem::path home_;
     Environment environment_;
+    bool remove_home_ = true;
     std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<velinor::test_dbus::PrivateSessionBus> bus_;
     std::unique_ptr<XDesktop> inspector_;

@@ -79,7 +79,8 @@ Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(
     const WindowSettings& settings, const std::optional<ImageView>& icon, NativeWindowSink& sink) {
     if (!web_context_) return fail("the web engine has not started");
     return std::unique_ptr<NativeWindow>(
-        WebWindow::create(settings, web_context_->create_web_view(settings.label), icon, sink));
+        WebWindow::create(settings, web_context_->create_web_view(settings.label),
+                          web_context_->downloads(), icon, sink));
 }
 
 Result<std::unique_ptr<NativeTrayIcon>> GtkPlatform::create_tray_icon(

@@ -32,8 +32,14 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identi
     VELINOR_TRY(make_private_folder(cache_dir.get()));
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
+    // Cookies are kept only in memory unless told where to go.
+    GCharPtr cookie_file(g_build_filename(data_dir.get(), "cookies.sqlite", nullptr));
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(manager.get()), cookie_file.get(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     web->context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
     register_local_origin(web->context_.get(), web->files_);
+    web->downloads_ = std::make_unique<Downloads>(web->context_.get());
     return web;
 }
 

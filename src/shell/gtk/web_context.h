@@ -1,7 +1,7 @@
 // The WebKit context all web views of the application share: its profile
 // (cookies, storage) lives in $XDG_DATA_HOME/<identifier> and its cache in
 // $XDG_CACHE_HOME/<identifier>, both owner-only. It answers the local origin from the
-// embedded files and puts the script bridge into every web view.
+// embedded files, puts the script bridge into every web view and saves their downloads.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -11,6 +11,7 @@
 
 #include "shell/core/base/result.h"
 #include "shell/core/context/context.h"
+#include "shell/gtk/downloads.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/script_bridge.h"
 
@@ -23,6 +24,7 @@ public:
 
     // A new, floating web view whose bridge calls come from that window.
     WebKitWebView* create_web_view(const std::string& window_label);
+    Downloads& downloads() { return *downloads_; }
 
 private:
     WebContext(EmbeddedFileTable files, std::unique_ptr<ScriptBridge> bridge);
@@ -30,6 +32,7 @@ private:
     EmbeddedFileTable files_;
     std::unique_ptr<ScriptBridge> bridge_;
     GObjectPtr<WebKitWebContext> context_;
+    std::unique_ptr<Downloads> downloads_;
 };
 
 }  // namespace shell::gtk

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/key_chord.h"
 #include "shell/gtk/x11_frame.h"
 
 namespace shell::gtk {
@@ -51,26 +51,35 @@ MonitorGeometry primary_monitor_geometry(GtkWidget* window) {
 }  // namespace
 
 std::unique_ptr<WebWindow> WebWindow::create(const WindowSettings& settings,
-                                             WebKitWebView* web_view,
+                                             WebKitWebView* web_view, Downloads& downloads,
                                              const std::optional<ImageView>& icon,
                                              NativeWindowSink& sink) {
-    std::unique_ptr<WebWindow> window(new WebWindow(settings, web_view, sink));
+    std::unique_ptr<WebWindow> window(new WebWindow(settings, web_view, downloads, sink));
     window->build(icon);
     return window;
 }
 
-WebWindow::WebWindow(const WindowSettings& settings, WebKitWebView* web_view,
+WebWindow::WebWindow(const WindowSettings& settings, WebKitWebView* web_view, Downloads& downloads,
                      NativeWindowSink& sink)
-    : settings_(settings), sink_(sink), web_view_(web_view) {}
+    : settings_(settings), sink_(sink), web_view_(web_view), downloads_(downloads) {}
 
 WebWindow::~WebWindow() {
     if (placement_timeout_ != 0) g_source_remove(placement_timeout_);
     cancel_focus_retry();
     if (window_ != nullptr) {
+        release_view();
         g_signal_handlers_disconnect_by_data(window_, this);
         g_signal_handlers_disconnect_by_data(web_view_, this);
         gtk_widget_destroy(window_);
     }
+}
+
+void WebWindow::release_view() {
+    downloads_.detach(web_view_);
+    navigation_guard_.reset();
+    load_recovery_.reset();
+    find_bar_.reset();
+    notices_.reset();
 }
 
 void WebWindow::build(const std::optional<ImageView>& icon) {
@@ -88,7 +97,14 @@ void WebWindow::build(const std::optional<ImageView>& icon) {
     if (icon && image_is_consistent(*icon)) {
         gtk_window_set_icon(GTK_WINDOW(window_), pixbuf_from(*icon).get());
     }
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+    find_bar_ = std::make_unique<FindBar>(web_view_);
+    notices_ = std::make_unique<DownloadNotices>();
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(web_view_));
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), notices_->widget());
+    gtk_container_add(GTK_CONTAINER(window_), overlay);
+    gtk_widget_show(overlay);
     gtk_widget_add_events(window_, GDK_PROPERTY_CHANGE_MASK);
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(&WebWindow::on_delete), this);
@@ -97,7 +113,11 @@ void WebWindow::build(const std::optional<ImageView>& icon) {
                      this);
     g_signal_connect(window_, "focus-in-event", G_CALLBACK(&WebWindow::on_focus_in), this);
     g_signal_connect(window_, "focus-out-event", G_CALLBACK(&WebWindow::on_focus_out), this);
-    g_signal_connect(web_view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(&WebWindow::on_key_press), this);
+    g_signal_connect(web_view_, "scroll-event", G_CALLBACK(&WebWindow::on_scroll), this);
+    navigation_guard_ = std::make_unique<NavigationGuard>(web_view_, settings_.navigation_filter);
+    load_recovery_ = std::make_unique<LoadRecovery>(window_, web_view_);
+    downloads_.attach(web_view_, *notices_);
 
     drop_target_ = std::make_unique<DropTarget>(
         window_, GTK_WIDGET(web_view_), [this](DragDrop event) { report(std::move(event)); });
@@ -185,17 +205,47 @@ void WebWindow::present() {
 
 void WebWindow::report(WindowEvent event) { sink_.window_event(event); }
 
-bool WebWindow::decide_navigation(WebKitPolicyDecision* decision) {
-    if (!settings_.navigation_filter) return false;
-    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(navigation);
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = webkit_uri_request_get_uri(request);
-    auto url = parse_url(uri != nullptr ? uri : "");
-    if (url && settings_.navigation_filter(*url)) return false;
-    webkit_policy_decision_ignore(decision);
-    return true;
+void WebWindow::run(WindowCommand command) {
+    switch (command) {
+        case WindowCommand::Reload:
+            if (!load_recovery_->retry_now()) webkit_web_view_reload(web_view_);
+            return;
+        case WindowCommand::Print:
+            return print();
+        case WindowCommand::ZoomIn:
+            return zoom(1);
+        case WindowCommand::ZoomOut:
+            return zoom(-1);
+        case WindowCommand::ResetZoom:
+            webkit_web_view_set_zoom_level(web_view_, 1.0);
+            return;
+        case WindowCommand::Back:
+            webkit_web_view_go_back(web_view_);
+            return;
+        case WindowCommand::Forward:
+            webkit_web_view_go_forward(web_view_);
+            return;
+        case WindowCommand::Find:
+            return find_bar_->open();
+        case WindowCommand::Close:
+            // Through the same close request as the window's close button.
+            gtk_window_close(GTK_WINDOW(window_));
+            return;
+        case WindowCommand::Quit:
+            sink_.quit_requested();
+            return;
+    }
+}
+
+void WebWindow::zoom(int steps) {
+    webkit_web_view_set_zoom_level(web_view_,
+                                   zoom_step(webkit_web_view_get_zoom_level(web_view_), steps));
+}
+
+void WebWindow::print() {
+    // Kept until the next print: the job may outlive the dialog.
+    print_operation_.reset(webkit_print_operation_new(web_view_));
+    webkit_print_operation_run_dialog(print_operation_.get(), GTK_WINDOW(window_));
 }
 
 gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
@@ -206,6 +256,7 @@ gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
 
 void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     auto* window = static_cast<WebWindow*>(self);
+    window->release_view();
     window->window_ = nullptr;
     // The sink may drop this window: the last act.
     window->sink_.window_destroyed();
@@ -232,10 +283,34 @@ gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
     return FALSE;
 }
 
-gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer self) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-    return static_cast<WebWindow*>(self)->decide_navigation(decision) ? TRUE : FALSE;
+gboolean WebWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
+    const auto command = shortcut_command(key_chord(event));
+    if (!command) return FALSE;
+    static_cast<WebWindow*>(self)->run(*command);
+    return TRUE;
+}
+
+gboolean WebWindow::on_scroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+    if ((event->state & GDK_CONTROL_MASK) == 0) return FALSE;
+    auto* window = static_cast<WebWindow*>(self);
+    int steps = 0;
+    switch (event->direction) {
+        case GDK_SCROLL_UP:
+            steps = 1;
+            break;
+        case GDK_SCROLL_DOWN:
+            steps = -1;
+            break;
+        case GDK_SCROLL_SMOOTH:
+            window->zoom_scroll_ -= event->delta_y;
+            steps = static_cast<int>(window->zoom_scroll_);
+            window->zoom_scroll_ -= steps;
+            break;
+        default:
+            return FALSE;
+    }
+    if (steps != 0) window->zoom(steps);
+    return TRUE;
 }
 
 gboolean WebWindow::on_placement_timeout(gpointer self) {

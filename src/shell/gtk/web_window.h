@@ -1,6 +1,8 @@
 // A top-level GTK window whose whole content is one WebKit web view: the
 // native side of a window of the application core, reporting to its sink.
-// Main thread only.
+// Over the view lie its download notices and its find bar; the window keeps
+// the view on the allowed addresses, stands in for pages that failed to load
+// and answers the window keys. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -10,8 +12,15 @@
 
 #include "shell/core/app/platform.h"
 #include "shell/core/context/image.h"
+#include "shell/core/web/shortcuts.h"
 #include "shell/core/window/placement.h"
+#include "shell/gtk/download_notices.h"
+#include "shell/gtk/downloads.h"
 #include "shell/gtk/drop_target.h"
+#include "shell/gtk/find_bar.h"
+#include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/load_recovery.h"
+#include "shell/gtk/navigation_guard.h"
 
 namespace shell::gtk {
 
@@ -19,7 +28,7 @@ class WebWindow final : public NativeWindow {
 public:
     // The web view must be new and floating; the window takes it.
     static std::unique_ptr<WebWindow> create(const WindowSettings& settings,
-                                             WebKitWebView* web_view,
+                                             WebKitWebView* web_view, Downloads& downloads,
                                              const std::optional<ImageView>& icon,
                                              NativeWindowSink& sink);
     ~WebWindow() override;
@@ -33,7 +42,8 @@ public:
     Status minimize() override;
 
 private:
-    WebWindow(const WindowSettings& settings, WebKitWebView* web_view, NativeWindowSink& sink);
+    WebWindow(const WindowSettings& settings, WebKitWebView* web_view, Downloads& downloads,
+              NativeWindowSink& sink);
 
     void build(const std::optional<ImageView>& icon);
     void place_and_show();
@@ -41,15 +51,19 @@ private:
     void present();
     void cancel_focus_retry();
     void report(WindowEvent event);
-    bool decide_navigation(WebKitPolicyDecision* decision);
+    void run(WindowCommand command);
+    void zoom(int steps);
+    void print();
+    // Lets go of everything that holds on to the view, before it goes.
+    void release_view();
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
     static gboolean on_property_notify(GtkWidget*, GdkEventProperty* event, gpointer self);
     static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer self);
+    static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer self);
     static gboolean on_placement_timeout(gpointer self);
     static gboolean on_focus_retry(gpointer self);
 
@@ -57,7 +71,14 @@ private:
     NativeWindowSink& sink_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* web_view_ = nullptr;
+    Downloads& downloads_;
     std::unique_ptr<DropTarget> drop_target_;
+    std::unique_ptr<NavigationGuard> navigation_guard_;
+    std::unique_ptr<LoadRecovery> load_recovery_;
+    std::unique_ptr<FindBar> find_bar_;
+    std::unique_ptr<DownloadNotices> notices_;
+    GObjectPtr<WebKitPrintOperation> print_operation_;
+    double zoom_scroll_ = 0;  // wheel movement not yet turned into a zoom step
     bool awaiting_placement_ = false;
     guint placement_timeout_ = 0;
     guint focus_retry_ = 0;

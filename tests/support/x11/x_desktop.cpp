@@ -180,4 +180,34 @@ void XDesktop::iconify(XWindow window) {
     XFlush(display_);
 }
 
+std::optional<std::string> XDesktop::clipboard_text(std::chrono::milliseconds timeout) {
+    const Window requestor =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    const Atom property = atom("VELINOR_CLIPBOARD");
+    XConvertSelection(display_, atom("CLIPBOARD"), atom("UTF8_STRING"), property, requestor,
+                      CurrentTime);
+    XFlush(display_);
+    std::optional<std::string> text;
+    XEvent event{};
+    const bool answered = wait_until(
+        [&] { return XCheckTypedWindowEvent(display_, requestor, SelectionNotify, &event) != 0; },
+        timeout);
+    if (answered && event.xselection.property != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, requestor, property, 0, 1 << 20, True, AnyPropertyType,
+                               &type, &format, &count, &remaining, &data) == Success &&
+            format == 8 && type != atom("INCR")) {
+            text.emplace(reinterpret_cast<const char*>(data), count);
+        }
+        if (data != nullptr) XFree(data);
+    }
+    XDestroyWindow(display_, requestor);
+    XFlush(display_);
+    return text;
+}
+
 }  // namespace e2e

@@ -81,6 +81,11 @@ public:
     void request_close(XWindow window);
     void iconify(XWindow window);
 
+    // The CLIPBOARD selection as UTF-8 text, asked of whoever owns it; absent
+    // when nobody does or no answer comes in time.
+    std::optional<std::string> clipboard_text(
+        std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
 private:
     explicit XDesktop(_XDisplay* display) : display_(display) {}
 

@@ -331,6 +331,16 @@ TEST_F(CoreAppTest, ASecondStartReachesTheHookAndAnEndRequestExitsWithZero) {
     EXPECT_EQ(state.log, (Log{"quit queued", "loop ran", "remove icon tray-icon-1", "flush"}));
 }
 
+TEST_F(CoreAppTest, AWindowsQuitRequestEndsTheRunWithStatusZero) {
+    auto widget = window("widget");
+    ASSERT_TRUE(app->create_tray_icon({}));
+
+    state.window_sinks.at("widget")->quit_requested();
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_EQ(state.log,
+              (Log{"quit queued", "loop ran", "remove icon tray-icon-1", "hide widget", "flush"}));
+}
+
 TEST_F(CoreAppTest, CleansUpAndEndsAtOnceWhenTheLoopNoLongerTakesTheRequest) {
     ASSERT_TRUE(app->create_tray_icon({}));
     state.quit_refused = true;

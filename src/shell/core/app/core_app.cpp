@@ -34,7 +34,8 @@ Result<std::shared_ptr<Window>> CoreApp::create_window(WindowSettings settings) 
         return fail("a window labelled \"" + settings.label + "\" already exists");
     }
     auto window = std::make_shared<CoreWindow>(
-        settings.label, [this](const std::string& gone) { windows_.erase(gone); });
+        settings.label, [this](const std::string& gone) { windows_.erase(gone); },
+        [this] { request_exit(0); });
     VELINOR_TRY_ASSIGN(auto native,
                        platform_->create_window(settings, context_.default_window_icon, *window));
     window->attach(std::move(native));

@@ -4,8 +4,8 @@
 
 namespace shell {
 
-CoreWindow::CoreWindow(std::string label, GoneCallback on_gone)
-    : label_(std::move(label)), on_gone_(std::move(on_gone)) {}
+CoreWindow::CoreWindow(std::string label, GoneCallback on_gone, QuitCallback on_quit)
+    : label_(std::move(label)), on_gone_(std::move(on_gone)), on_quit_(std::move(on_quit)) {}
 
 NativeWindow* CoreWindow::live_native() const { return destroyed_ ? nullptr : native_.get(); }
 
@@ -42,6 +42,10 @@ void CoreWindow::window_event(WindowEvent& event) {
     // A handler may attach further handlers; they see the next event.
     const auto handlers = handlers_;
     for (const auto& handler : handlers) handler(event);
+}
+
+void CoreWindow::quit_requested() {
+    if (on_quit_) on_quit_();
 }
 
 void CoreWindow::window_destroyed() {

@@ -14,8 +14,9 @@ namespace shell {
 class CoreWindow final : public Window, public NativeWindowSink {
 public:
     using GoneCallback = std::function<void(const std::string& label)>;
+    using QuitCallback = std::function<void()>;
 
-    CoreWindow(std::string label, GoneCallback on_gone);
+    CoreWindow(std::string label, GoneCallback on_gone, QuitCallback on_quit);
     CoreWindow(const CoreWindow&) = delete;
     CoreWindow& operator=(const CoreWindow&) = delete;
 
@@ -30,6 +31,7 @@ public:
     void on_window_event(WindowEventHandler handler) override;
 
     void window_event(WindowEvent& event) override;
+    void quit_requested() override;
     void window_destroyed() override;
 
     // Exit clean-up: hides the window and lets go of the handlers, which may
@@ -41,6 +43,7 @@ private:
 
     std::string label_;
     GoneCallback on_gone_;
+    QuitCallback on_quit_;
     std::unique_ptr<NativeWindow> native_;
     bool destroyed_ = false;
     std::vector<WindowEventHandler> handlers_;

@@ -24,6 +24,8 @@ namespace shell {
 class NativeWindowSink {
 public:
     virtual void window_event(WindowEvent& event) = 0;
+    // The user asked the window to end the program, as the tray's quit would.
+    virtual void quit_requested() = 0;
     // The native window is gone; its last act, it is not touched afterwards.
     virtual void window_destroyed() = 0;
 

@@ -1,0 +1,28 @@
+// The page a window shows in place of one that failed to load: small, Slovak,
+// self-contained, with the reason in plain words and a button that loads the
+// failed address again. The same on every platform.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+enum class LoadFailure {
+    Offline,       // no network at all
+    HostNotFound,  // the name did not resolve
+    Unreachable,   // no answer, or the connection was refused
+    TimedOut,
+    Insecure,  // the secure connection could not be trusted
+    Other,
+};
+
+inline constexpr std::string_view kRetryLabel = "Skúsiť znova";
+
+// One plain sentence for the user.
+std::string_view load_failure_reason(LoadFailure failure);
+
+// A whole HTML document; its button reloads the page it stands in for.
+std::string error_page_html(LoadFailure failure);
+
+}  // namespace shell

@@ -1,0 +1,189 @@
+#include "shell/gtk/downloads.h"
+
+#include <glib/gstdio.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "shell/core/download/download_rules.h"
+#include "shell/core/download/file_name.h"
+#include "shell/gtk/file_placement.h"
+
+namespace shell::gtk {
+
+namespace {
+
+// Progress is redrawn at most this often.
+constexpr gint64 kProgressIntervalUs = 100 * 1000;
+
+std::filesystem::path downloads_folder() {
+    const char* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    return download::downloads_folder(
+        configured != nullptr ? std::optional<std::filesystem::path>(configured) : std::nullopt,
+        g_get_home_dir());
+}
+
+// A hidden name in the folder that nothing has yet.
+std::filesystem::path free_partial_path(const std::filesystem::path& folder,
+                                        const std::string& name) {
+    while (true) {
+        char tag[9];
+        std::snprintf(tag, sizeof tag, "%08x", g_random_int());
+        auto path = folder / download::partial_name(name, tag);
+        if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return path;
+    }
+}
+
+std::optional<std::uint64_t> announced_length(WebKitDownload* download) {
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const guint64 length =
+        response != nullptr ? webkit_uri_response_get_content_length(response) : 0;
+    return length > 0 ? std::optional<std::uint64_t>(length) : std::nullopt;
+}
+
+download::DownloadFailure failure_of(const GError* error) {
+    if (error != nullptr && error->domain == WEBKIT_DOWNLOAD_ERROR) {
+        switch (error->code) {
+            case WEBKIT_DOWNLOAD_ERROR_NETWORK:
+                return download::DownloadFailure::Network;
+            case WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER:
+                return download::DownloadFailure::Cancelled;
+            case WEBKIT_DOWNLOAD_ERROR_DESTINATION:
+                return download::DownloadFailure::Destination;
+            default:
+                break;
+        }
+    }
+    return download::DownloadFailure::Other;
+}
+
+}  // namespace
+
+struct Downloads::Active {
+    Downloads* owner;
+    GObjectPtr<WebKitDownload> download;
+    std::filesystem::path folder;
+    std::string name;
+    std::filesystem::path partial;  // empty until the destination is chosen
+    std::optional<DownloadNotices::NoticeId> notice;
+    bool failed = false;
+    gint64 last_progress = 0;
+};
+
+Downloads::Downloads(WebKitWebContext* context) : context_(context) {
+    g_signal_connect(context_, "download-started", G_CALLBACK(&Downloads::on_started), this);
+}
+
+Downloads::~Downloads() {
+    g_signal_handlers_disconnect_by_data(context_, this);
+    for (auto& [download, active] : active_) {
+        g_signal_handlers_disconnect_by_data(download, active.get());
+        webkit_download_cancel(download);
+        if (!active->partial.empty()) g_unlink(active->partial.c_str());
+    }
+}
+
+void Downloads::attach(WebKitWebView* view, DownloadNotices& notices) { notices_[view] = &notices; }
+
+void Downloads::detach(WebKitWebView* view) { notices_.erase(view); }
+
+DownloadNotices* Downloads::notices_for(WebKitDownload* download) {
+    const auto found = notices_.find(webkit_download_get_web_view(download));
+    return found == notices_.end() ? nullptr : found->second;
+}
+
+void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+    auto* downloads = static_cast<Downloads*>(self);
+    const char* address = webkit_uri_request_get_uri(webkit_download_get_request(download));
+    if (address == nullptr || !download::accepts_download(address)) {
+        webkit_download_cancel(download);
+        return;
+    }
+    auto active = std::make_unique<Active>();
+    active->owner = downloads;
+    active->download = retain(download);
+    Active* data = active.get();
+    downloads->active_[download] = std::move(active);
+    g_signal_connect(download, "decide-destination", G_CALLBACK(&Downloads::on_decide_destination),
+                     data);
+    g_signal_connect(download, "received-data", G_CALLBACK(&Downloads::on_received_data), data);
+    g_signal_connect(download, "failed", G_CALLBACK(&Downloads::on_failed), data);
+    g_signal_connect(download, "finished", G_CALLBACK(&Downloads::on_finished), data);
+}
+
+void Downloads::decide_destination(Active& active, const char* suggested) {
+    active.name = download::clean_file_name(suggested != nullptr ? suggested : "");
+    DownloadNotices* notices = notices_for(active.download.get());
+    if (notices != nullptr) active.notice = notices->add(active.name);
+    active.folder = downloads_folder();
+    if (g_mkdir_with_parents(active.folder.c_str(), 0700) != 0) {
+        // Cancelling reports the failure; the reason shown is the folder's.
+        if (notices != nullptr)
+            notices->show_failed(*active.notice, download::DownloadFailure::Destination);
+        active.notice.reset();
+        webkit_download_cancel(active.download.get());
+        return;
+    }
+    active.partial = free_partial_path(active.folder, active.name);
+    webkit_download_set_allow_overwrite(active.download.get(), FALSE);
+    webkit_download_set_destination(active.download.get(), active.partial.c_str());
+}
+
+void Downloads::finish(Active& active) {
+    if (!download::is_complete(webkit_download_get_received_data_length(active.download.get()),
+                               announced_length(active.download.get()))) {
+        const GError cut_off{WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK,
+                             const_cast<char*>("the connection ended early")};
+        return fail(active, &cut_off);
+    }
+    DownloadNotices* notices = active.notice ? notices_for(active.download.get()) : nullptr;
+    auto placed = place_without_replacing(active.partial, active.folder, active.name);
+    if (!placed) {
+        std::fprintf(stderr, "download not saved: %s\n", placed.error().text.c_str());
+        g_unlink(active.partial.c_str());
+        if (notices != nullptr)
+            notices->show_failed(*active.notice, download::DownloadFailure::Destination);
+        return;
+    }
+    if (notices != nullptr) notices->show_finished(*active.notice, *placed);
+}
+
+void Downloads::fail(Active& active, const GError* error) {
+    active.failed = true;
+    // Only the partial file is ever removed; the engine may have done so already.
+    if (!active.partial.empty()) g_unlink(active.partial.c_str());
+    DownloadNotices* notices = active.notice ? notices_for(active.download.get()) : nullptr;
+    if (notices != nullptr) notices->show_failed(*active.notice, failure_of(error));
+}
+
+gboolean Downloads::on_decide_destination(WebKitDownload*, const char* suggested, gpointer data) {
+    auto* active = static_cast<Active*>(data);
+    active->owner->decide_destination(*active, suggested);
+    return TRUE;
+}
+
+void Downloads::on_received_data(WebKitDownload* download, guint64, gpointer data) {
+    auto* active = static_cast<Active*>(data);
+    const gint64 now = g_get_monotonic_time();
+    if (!active->notice || now - active->last_progress < kProgressIntervalUs) return;
+    active->last_progress = now;
+    DownloadNotices* notices = active->owner->notices_for(download);
+    if (notices == nullptr) return;
+    notices->show_progress(*active->notice, webkit_download_get_received_data_length(download),
+                           announced_length(download));
+}
+
+void Downloads::on_failed(WebKitDownload*, GError* error, gpointer data) {
+    auto* active = static_cast<Active*>(data);
+    active->owner->fail(*active, error);
+}
+
+void Downloads::on_finished(WebKitDownload* download, gpointer data) {
+    auto* active = static_cast<Active*>(data);
+    Downloads* owner = active->owner;
+    if (!active->failed) owner->finish(*active);
+    g_signal_handlers_disconnect_by_data(download, active);
+    owner->active_.erase(download);
+}
+
+}  // namespace shell::gtk

@@ -1,0 +1,51 @@
+// Every download of a web context: taken only from addresses the core
+// accepts, written under a hidden partial name in the user's Downloads
+// folder, and moved to the first free name only once complete, so that no
+// existing file is ever touched and no partial file carries a final name.
+// Each is shown in the notices of the window whose view started it.
+// Main thread only.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "shell/gtk/download_notices.h"
+#include "shell/gtk/glib_ptr.h"
+
+namespace shell::gtk {
+
+class Downloads {
+public:
+    explicit Downloads(WebKitWebContext* context);
+    ~Downloads();
+    Downloads(const Downloads&) = delete;
+    Downloads& operator=(const Downloads&) = delete;
+
+    // Where downloads of that view are shown, until detached.
+    void attach(WebKitWebView* view, DownloadNotices& notices);
+    void detach(WebKitWebView* view);
+
+private:
+    struct Active;
+
+    DownloadNotices* notices_for(WebKitDownload* download);
+    void decide_destination(Active& active, const char* suggested);
+    void finish(Active& active);
+    void fail(Active& active, const GError* error);
+
+    static void on_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
+    static gboolean on_decide_destination(WebKitDownload*, const char* suggested, gpointer active);
+    static void on_received_data(WebKitDownload*, guint64 length, gpointer active);
+    static void on_failed(WebKitDownload*, GError* error, gpointer active);
+    static void on_finished(WebKitDownload*, gpointer active);
+
+    WebKitWebContext* context_;
+    std::map<WebKitWebView*, DownloadNotices*> notices_;
+    std::map<WebKitDownload*, std::unique_ptr<Active>> active_;
+};
+
+}  // namespace shell::gtk

@@ -1,0 +1,135 @@
+// Downloads from the service's pages land in the user's Downloads folder
+// under free names, whichever way the page starts them, and never cost the
+// user a file: not one that was there, not a partial one under a real name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "service/service_fixture.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kKeptText = "Pôvodná zmluva používateľa – nesmie sa stratiť.\n";
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::map<std::string, std::string> folder_contents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        contents[entry.path().filename().string()] = read_file(entry.path());
+    }
+    return contents;
+}
+
+HttpResponse attachment(const std::string& body) {
+    return {.content_type = "text/plain; charset=utf-8",
+            .headers = {{"Content-Disposition", "attachment; filename=\"zmluva.txt\""}},
+            .body = body};
+}
+
+class DownloadsTest : public ServiceTest {};
+
+TEST_F(DownloadsTest, EveryWayOfDownloadingKeepsTheExistingFileAndNumbersTheNewOnes) {
+    const fs::path downloads = home() / "Downloads";
+    fs::create_directories(downloads);
+    std::ofstream(downloads / "zmluva.txt") << kKeptText;
+
+    HttpResponse cut = attachment(std::string(4 * 1024 * 1024, 'x'));
+    cut.cut_after = 1024 * 1024;
+    const std::string host = kServiceHost;
+    start_service(site({
+        {host + kStartPath, page_with_script(R"(
+            <a id="link" href="/files/link" style="display:block;width:600px;height:300px">
+              Stiahnuť zmluvu</a>
+            <iframe hidden src="/files/cut"></iframe>)",
+                                             R"JS(
+            const save = (href) => {
+                const a = document.createElement('a');
+                a.href = href;
+                a.download = 'zmluva.txt';
+                document.body.append(a);
+                a.click();
+            };
+            const frame = document.createElement('iframe');
+            frame.hidden = true;
+            frame.src = '/files/frame';
+            document.body.append(frame);
+            // One after the other, as a page saving two results would.
+            save(URL.createObjectURL(new Blob(['z blobu'], {type: 'text/plain'})));
+            setTimeout(() => {
+                save('data:text/plain;charset=utf-8,' + encodeURIComponent('z data adresy'));
+                report('ready');
+            }, 1000);
+        )JS")},
+        {host + "/files/link", attachment("z odkazu")},
+        {host + "/files/frame", attachment("zo skrytého rámu")},
+        {host + "/files/cut", cut},
+    }));
+
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+    click(100, 100);
+    // Once the cut-off answer is over, its partial file exists or is already gone.
+    ASSERT_TRUE(service().wait_for(
+        [](const HttpRequest& r) { return r.path() == "/files/cut" && r.answered; }));
+
+    const std::set<std::string> downloaded = {"z odkazu", "zo skrytého rámu", "z blobu",
+                                              "z data adresy"};
+    const auto complete = [&] {
+        const auto contents = folder_contents(downloads);
+        std::set<std::string> texts;
+        for (int number = 1; number <= 4; ++number) {
+            const auto found = contents.find("zmluva (" + std::to_string(number) + ").txt");
+            if (found != contents.end()) texts.insert(found->second);
+        }
+        return contents.size() == 5 && texts == downloaded;
+    };
+    EXPECT_TRUE(wait_until(complete, kPageTimeout)) << [&] {
+        std::string listing;
+        for (const auto& [name, text] : folder_contents(downloads))
+            listing += name + ": " + text.substr(0, 40) + "\n";
+        return listing + session().program().standard_error();
+    }();
+
+    // The cut-off download leaves nothing: no final name, no partial file.
+    const auto contents = folder_contents(downloads);
+    std::set<std::string> names;
+    for (const auto& [name, text] : contents) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"zmluva.txt", "zmluva (1).txt", "zmluva (2).txt",
+                                            "zmluva (3).txt", "zmluva (4).txt"}));
+    EXPECT_EQ(read_file(downloads / "zmluva.txt"), kKeptText);
+}
+
+TEST_F(DownloadsTest, GoToTheConfiguredDownloadsFolderMadeWhenMissingAndNeverHome) {
+    fs::create_directories(home() / "config");
+    std::ofstream(home() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Stiahnuté\"\n";
+    const std::string host = kServiceHost;
+    start_service(site({
+        {host + kStartPath,
+         page_with_script(R"(<iframe hidden src="/files/frame"></iframe>)", "report('ready');")},
+        {host + "/files/frame", attachment("zo skrytého rámu")},
+    }));
+
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+    const fs::path folder = home() / "Stiahnuté";
+    EXPECT_TRUE(wait_until([&] { return fs::exists(folder / "zmluva.txt"); }, kPageTimeout))
+        << session().program().standard_error();
+    EXPECT_EQ(read_file(folder / "zmluva.txt"), "zo skrytého rámu");
+    EXPECT_FALSE(fs::exists(home() / "zmluva.txt"));
+    EXPECT_FALSE(fs::exists(home() / "Downloads"));
+}
+
+}  // namespace
+}  // namespace e2e

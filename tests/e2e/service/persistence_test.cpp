@@ -1,0 +1,75 @@
+// What the service keeps in the program's profile lasts from one run to the
+// next: a login cookie and the page's local storage, across "Ukončiť".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "service/service_fixture.h"
+#include "tests/support/dbus/bus_client.h"
+#include "tests/support/dbus/item_client.h"
+
+namespace e2e {
+namespace {
+
+namespace test_dbus = velinor::test_dbus;
+using namespace std::chrono_literals;
+
+class PersistenceTest : public ServiceTest {
+protected:
+    // Chooses "Ukončiť" in the tray menu, as a notification-area host would.
+    void quit_through_tray() {
+        auto host = test_dbus::connect_to_bus(session().bus_address());
+        ASSERT_TRUE(host) << host.error().text;
+        const std::string item =
+            "org.kde.StatusNotifierItem-" + std::to_string(session().program().pid()) + "-1";
+        const auto properties = test_dbus::read_item_properties(host->get(), item);
+        ASSERT_TRUE(properties) << properties.error().text;
+        const test_dbus::MenuAddress menu{item, properties->menu};
+        ASSERT_TRUE(test_dbus::wait_for_menu(host->get(), menu));
+        const auto layout = test_dbus::read_menu_layout(host->get(), menu);
+        ASSERT_TRUE(layout) << layout.error().text;
+        std::int32_t quit_id = -1;
+        for (const auto& entry : layout->children) {
+            if (entry.label == "Ukončiť") quit_id = entry.id;
+        }
+        ASSERT_NE(quit_id, -1);
+        ASSERT_TRUE(test_dbus::send_menu_event(host->get(), menu, quit_id));
+        EXPECT_EQ(session().program().wait_for_exit(kPageTimeout), 0)
+            << session().program().standard_error();
+    }
+};
+
+TEST_F(PersistenceTest, LoginCookieAndLocalStorageSurviveQuitAndANewStart) {
+    const HttpResponse page = page_with_script("", R"JS(
+        const kept = localStorage.getItem('draft');
+        if (!kept) localStorage.setItem('draft', 'zmluva');
+        report('storage=' + (kept || 'none'));
+    )JS");
+    start_service([&](const HttpRequest& request) {
+        if (request.path() == "/report") return HttpResponse{.status = 204};
+        HttpResponse answer = page;
+        if (request.header("cookie").empty()) {
+            answer.headers.emplace_back("Set-Cookie",
+                                        "session=prihlaseny; Max-Age=86400; Secure; Path=/");
+        }
+        return answer;
+    });
+
+    start_program();
+    ASSERT_TRUE(reported("storage=none"));
+    // The page's storage is written behind its back; give it a moment to land.
+    std::this_thread::sleep_for(2s);
+    quit_through_tray();
+
+    start_program();
+    EXPECT_TRUE(reported("storage=zmluva"));
+    const auto requests = service().requests();
+    const auto last_start = std::find_if(requests.rbegin(), requests.rend(),
+                                         [](const auto& r) { return r.path() == kStartPath; });
+    ASSERT_NE(last_start, requests.rend());
+    EXPECT_EQ(last_start->header("cookie"), "session=prihlaseny");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,120 @@
+#include "service/service_fixture.h"
+
+#include <cstdlib>
+
+namespace e2e {
+
+namespace {
+
+// Entered once: the namespaces belong to the whole test process.
+const ServiceSandbox* entered_sandbox() {
+    static const auto sandbox = [] {
+        auto entered =
+            ServiceSandbox::enter({kServiceHost, kBareServiceHost, kOtherHost, kWidgetHost});
+        if (!entered) ADD_FAILURE() << entered.error().text;
+        return entered ? std::move(entered).value() : nullptr;
+    }();
+    return sandbox.get();
+}
+
+}  // namespace
+
+HttpResponse page_with_script(const std::string& body, const std::string& script) {
+    HttpResponse response;
+    response.body =
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Služba</title></head>"
+        "<body>" +
+        body +
+        "<script>\n"
+        "const report = (what) => fetch(self.origin + '/report?' + what);\n"
+        "(async () => {\n" +
+        script + "\n})();\n</script></body></html>";
+    return response;
+}
+
+HttpHandler site(std::map<std::string, HttpResponse> pages) {
+    return [pages = std::move(pages)](const HttpRequest& request) {
+        if (request.path() == "/report") return HttpResponse{.status = 204};
+        const auto found = pages.find(request.host + request.path());
+        if (found != pages.end()) return found->second;
+        return HttpResponse{.status = 404, .body = "not here"};
+    };
+}
+
+void ServiceTest::SetUp() {
+    ASSERT_NE(entered_sandbox(), nullptr);
+    char home_template[] = "/tmp/velinor-e2e-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home_template), nullptr);
+    home_ = home_template;
+}
+
+void ServiceTest::TearDown() {
+    session_.reset();
+    service_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+}
+
+void ServiceTest::start_service(HttpHandler handler) {
+    service_.reset();
+    auto server = HttpsServer::start(*entered_sandbox(), std::move(handler));
+    ASSERT_TRUE(server) << server.error().text;
+    service_ = std::move(server).value();
+}
+
+void ServiceTest::start_program() {
+    session_.reset();
+    session_ = ProgramSession::start({.home = home_});
+    ASSERT_TRUE(session_);
+    window_ = session_->wait_for_main_window();
+    ASSERT_NE(window_, 0u) << session_->program().standard_error();
+    ASSERT_TRUE(wait_until([&] {
+        return session_->x().is_viewable(window_) && session_->x().active_window() == window_;
+    })) << "the window is not shown with focus";
+}
+
+::testing::AssertionResult ServiceTest::reported(const std::string& what, std::size_t times,
+                                                 std::chrono::milliseconds timeout) {
+    if (wait_until([&] { return report_count(what) >= times; }, timeout)) {
+        return ::testing::AssertionSuccess();
+    }
+    auto failure = ::testing::AssertionFailure() << report_count(what) << " of " << times
+                                                 << " reports \"" << what << "\"; requests:";
+    for (const auto& request : service_->requests())
+        failure << ' ' << request.host << request.target;
+    if (session_) failure << "\nprogram's errors:\n" << session_->program().standard_error();
+    return failure;
+}
+
+std::size_t ServiceTest::report_count(const std::string& what) const {
+    std::size_t count = 0;
+    for (const auto& request : service_->requests()) count += request.target == "/report?" + what;
+    return count;
+}
+
+void ServiceTest::xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"/usr/bin/xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto process = ChildProcess::start(
+        argv, {{"PATH", "/usr/bin:/bin"}, {"DISPLAY", session_->display_name()}});
+    ASSERT_TRUE(process) << process.error().text;
+    EXPECT_EQ(process->wait_for_exit(std::chrono::seconds(30)), 0) << process->standard_error();
+}
+
+void ServiceTest::press(const std::string& keys) { xdotool({"key", "--clearmodifiers", keys}); }
+
+void ServiceTest::type(const std::string& text) { xdotool({"type", "--delay", "50", text}); }
+
+void ServiceTest::click(int x, int y) {
+    const Rect client = session_->x().client_rect(window_);
+    xdotool({"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y),
+             "click", "1"});
+}
+
+void ServiceTest::scroll_with_control(int x, int y, bool up) {
+    const Rect client = session_->x().client_rect(window_);
+    xdotool({"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y),
+             "keydown", "ctrl", "click", up ? "4" : "5", "keyup", "ctrl"});
+}
+
+}  // namespace e2e

@@ -1,0 +1,70 @@
+#include "shell/core/download/file_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/core/parse/utf8.h"
+
+namespace shell::download {
+namespace {
+
+TEST(CleanFileName, KeepsLettersAndDropsWhatCouldEscapeHideOrDisguise) {
+    const struct {
+        const char* suggested;
+        const char* clean;
+    } cases[] = {
+        {"zmluva.txt", "zmluva.txt"},
+        {"žiadosť o prístup – Ďurčová.pdf", "žiadosť o prístup – Ďurčová.pdf"},
+        {"../../.config/autostart/x.desktop", "x.desktop"},
+        {"C:\\Users\\jano\\zmluva.txt", "zmluva.txt"},
+        {"folder/", kFallbackName.data()},
+        {".bashrc", "bashrc"},
+        {"..", kFallbackName.data()},
+        {"", kFallbackName.data()},
+        {" . zmluva.txt. . ", "zmluva.txt"},
+        {"a\tb\nc\x7f.txt", "abc.txt"},
+        {"faktúra<1>:?*|\".pdf", "faktúra1.pdf"},
+        {"invoice\u202Efdp.exe", "invoicefdp.exe"},
+        {"\xc2\x85x.txt", "x.txt"},  // a C1 control
+        {"a\xff.txt", "a\uFFFD.txt"},
+        {"CON", "_CON"},
+        {"nul.txt", "_nul.txt"},
+        {"com7.log", "_com7.log"},
+        {"console.txt", "console.txt"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clean_file_name(c.suggested), c.clean) << c.suggested;
+}
+
+TEST(CleanFileName, ShortensLongNamesOnACharacterBoundaryAndKeepsTheExtension) {
+    std::string long_name;
+    for (int i = 0; i < 300; ++i) long_name += "ž";
+    const std::string clean = clean_file_name(long_name + ".pdf");
+    EXPECT_LE(clean.size(), kMaxNameBytes);
+    EXPECT_TRUE(clean.ends_with("žž.pdf")) << clean;
+    EXPECT_TRUE(is_valid_utf8(clean));
+}
+
+TEST(NumberedName, PutsTheNumberBeforeTheExtension) {
+    const struct {
+        const char* name;
+        unsigned number;
+        const char* numbered;
+    } cases[] = {
+        {"zmluva.txt", 0, "zmluva.txt"},
+        {"zmluva.txt", 1, "zmluva (1).txt"},
+        {"zmluva.txt", 12, "zmluva (12).txt"},
+        {"zmluva", 2, "zmluva (2)"},
+        {"archív.tar.gz", 1, "archív (1).tar.gz"},
+        {"správa v1.2 final", 1, "správa v1.2 final (1)"},
+        {"a.verylongextensionpart", 1, "a.verylongextensionpart (1)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numbered_name(c.name, c.number), c.numbered) << c.name;
+}
+
+TEST(PartialName, IsHiddenAndCarriesTheFinalNameAndTag) {
+    EXPECT_EQ(partial_name("zmluva.txt", "3fa9"), ".zmluva.txt.3fa9.part");
+}
+
+}  // namespace
+}  // namespace shell::download

@@ -1,0 +1,98 @@
+#include "shell/core/web/navigation_policy.h"
+
+#include <gtest/gtest.h>
+
+namespace shell {
+namespace {
+
+bool service_only(const Url& url) {
+    return url.scheme == "https" && url.host &&
+           (url.host->text == "velinor.sk" || url.host->text == "www.velinor.sk");
+}
+
+TEST(JudgeNavigation, KeepsTheWindowOnTheServiceLetsFramesLoadAndHandsLeavingLinksOver) {
+    using enum NavigationVerdict;
+    struct Case {
+        const char* address;
+        bool gesture;
+        bool link;
+        bool new_window;
+        NavigationVerdict verdict;
+    };
+    const Case cases[] = {
+        {"https://www.velinor.sk/documents/create", false, false, false, Load},
+        {"https://velinor.sk/a", true, true, false, Load},
+        // The service's own new-window requests stay in the window.
+        {"https://www.velinor.sk/help", true, true, true, LoadInWindow},
+        {"https://www.velinor.sk/help", false, false, true, LoadInWindow},
+        // The user leaves the service: the system's handler takes over.
+        {"https://other.example.org/terms", true, true, false, OpenExternally},
+        {"http://other.example.org/", true, true, false, OpenExternally},
+        {"https://other.example.org/", true, false, true, OpenExternally},
+        {"mailto:podpora@velinor.sk", true, true, false, OpenExternally},
+        {"tel:+421900123456", true, false, false, OpenExternally},
+        {"mailto:podpora@velinor.sk", true, false, true, OpenExternally},
+        // Nothing the user did not start leaves.
+        {"mailto:podpora@velinor.sk", false, false, false, Refuse},
+        {"https://other.example.org/", false, false, true, Refuse},
+        {"tel:+421900123456", false, false, true, Refuse},
+        // What a page puts in its frames loads there; the window's own
+        // navigation ends at its response.
+        {"https://widget.example.net/embed", false, false, false, Load},
+        {"https://widget.example.net/step", true, false, false, Load},
+        {"blob:https://www.velinor.sk/6f1c0b2e-5a1d-4c7e-9a57-3c1f0e2d9b11", false, false, false,
+         Load},
+        {"data:text/html,<p>náhľad</p>", false, false, false, Load},
+        {"about:srcdoc", false, false, false, Load},
+        {"about:blank", false, false, false, Load},
+        {"blob:https://www.velinor.sk/6f1c0b2e", true, false, true, Refuse},
+        // Schemes nothing in the service needs.
+        {"file:///etc/passwd", true, true, false, Refuse},
+        {"velinor://localhost/index.html", false, false, false, Refuse},
+        {"javascript:alert(1)", true, true, false, Refuse},
+        {"ftp://example.net/", true, true, false, Refuse},
+        {"not an address", true, true, false, Refuse},
+    };
+    for (const auto& c : cases) {
+        const Navigation navigation{c.address, c.gesture, c.link, c.new_window};
+        EXPECT_EQ(judge_navigation(navigation, &service_only), c.verdict)
+            << c.address << " gesture " << c.gesture << " link " << c.link << " new window "
+            << c.new_window;
+    }
+}
+
+TEST(JudgeNavigation, WithoutAFilterLetsTheWindowGoAnywhere) {
+    EXPECT_EQ(judge_navigation({.address = "https://other.example.org/"}, {}),
+              NavigationVerdict::Load);
+    EXPECT_EQ(judge_navigation({.address = "https://other.example.org/", .new_window = true}, {}),
+              NavigationVerdict::LoadInWindow);
+}
+
+TEST(JudgeMainFrameResponse, ShowsOnlyTheServiceAndDownloadsWhatIsNotAPage) {
+    using enum ResponseVerdict;
+    struct Case {
+        const char* address;
+        bool attachment;
+        bool displayable;
+        ResponseVerdict verdict;
+    };
+    const Case cases[] = {
+        {"https://www.velinor.sk/documents/create", false, true, Show},
+        {"https://www.velinor.sk/documents/1/download", true, true, Show},
+        {"blob:https://www.velinor.sk/6f1c0b2e", false, true, Download},
+        {"data:text/plain,zmluva", false, true, Download},
+        {"https://files.example.net/zmluva.txt", true, true, Download},
+        {"https://files.example.net/zmluva.docx", false, false, Download},
+        {"https://other.example.org/", false, true, Refuse},
+        {"http://files.example.net/zmluva.txt", true, true, Refuse},
+        {"http://www.velinor.sk/", false, true, Refuse},
+        {"about:blank", false, true, Refuse},
+    };
+    for (const auto& c : cases) {
+        const MainFrameResponse response{c.address, c.attachment, c.displayable};
+        EXPECT_EQ(judge_main_frame_response(response, &service_only), c.verdict) << c.address;
+    }
+}
+
+}  // namespace
+}  // namespace shell
