@@ -45,10 +45,15 @@ TEST_F(KeysTest, ReloadZoomFindAndGoBackAndForward) {
     start_program();
     ASSERT_TRUE(reported("width=1180"));
 
+    // Each reload is let finish before the next key, or the page torn down
+    // by it would never report that it was shown.
+    ASSERT_TRUE(reported("shown-create"));
     press("F5");
     EXPECT_TRUE(wait_until([&] { return start_page_loads() == 2; }));
+    ASSERT_TRUE(reported("shown-create", 2));
     press("ctrl+r");
     EXPECT_TRUE(wait_until([&] { return start_page_loads() == 3; }));
+    ASSERT_TRUE(reported("shown-create", 3));
     ASSERT_TRUE(reported("width=1180", 3));
 
     // 110 %, 125 %, back to 100 %, 90 %; then the wheel one step up.
