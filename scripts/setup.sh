@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev libbrotli-dev libpng-dev libx11-dev
   xvfb xauth openbox x11-utils xdotool imagemagick dbus-daemon fonts-dejavu-core weston
   openssl libssl-dev ca-certificates
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream lintian
   # The Windows cross build: compilers, GoogleTest's and Brotli's sources (apt-get source
   # needs dpkg-dev), and Wine to run its tests.
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest

@@ -68,7 +68,8 @@ TEST_F(DebPackage, TakesItsFieldsFromTheConfigurationAndComputesItsDependencies)
 
     EXPECT_EQ(fields["Package"], config["package"]["name"]);
     EXPECT_EQ(fields["Version"], config["version"]);
-    EXPECT_EQ(fields["Maintainer"], config["package"]["authors"]);
+    EXPECT_TRUE(fields["Maintainer"].starts_with(config["package"]["authors"].get<std::string>() + " <"))
+        << fields["Maintainer"];
     EXPECT_TRUE(
         fields["Description"].starts_with(config["package"]["description"].get<std::string>()))
         << fields["Description"];
@@ -89,6 +90,12 @@ TEST_F(DebPackage, InstallsTheFilesOfAnInstallUnderUsr) {
     const CommandResult contents = run({"dpkg-deb", "-c", deb_.string()});
     ASSERT_EQ(contents.status, 0) << contents.errors;
     EXPECT_EQ(listed_files(contents.output), files_under(prefix.path()));
+}
+
+TEST_F(DebPackage, GivesLintianNothingToCallAnError) {
+    // lintian ends with 1 on any error-level finding, 2 when it could not check.
+    const CommandResult lintian = run({"lintian", "--tag-display-limit", "0", deb_.string()});
+    EXPECT_EQ(lintian.status, 0) << lintian.output << lintian.errors;
 }
 
 }  // namespace

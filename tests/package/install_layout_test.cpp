@@ -21,6 +21,8 @@ const std::set<std::string> kInstalledFiles = {
     "bin/velinor",
     "share/applications/sk.orvalis.velinor.desktop",
     "share/metainfo/sk.orvalis.velinor.metainfo.xml",
+    "share/doc/velinor-desktop/copyright",
+    "share/doc/velinor-desktop/changelog.gz",
     "share/icons/hicolor/16x16/apps/sk.orvalis.velinor.png",
     "share/icons/hicolor/24x24/apps/sk.orvalis.velinor.png",
     "share/icons/hicolor/32x32/apps/sk.orvalis.velinor.png",
