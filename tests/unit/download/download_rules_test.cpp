@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "shell/core/download/download_notice.h"
 
 namespace shell::download {
@@ -34,15 +38,23 @@ TEST(IsComplete, NeedsAtLeastWhatTheServerAnnounced) {
 }
 
 TEST(DownloadsFolder, IsTheConfiguredOneUnlessItIsMissingOrTheHomeFolder) {
-    const std::filesystem::path home = "/home/jana";
+    // Absolute in the system's own form ("/" here, a drive on Windows).
+    const std::filesystem::path root = std::filesystem::current_path().root_path();
+    const auto at = [&](const std::string& relative) { return root / relative; };
+    const std::filesystem::path home = at("home/jana");
+    const std::filesystem::path downloads = home / "Downloads";
     const struct {
         std::optional<std::filesystem::path> configured;
         std::filesystem::path folder;
     } cases[] = {
-        {"/home/jana/Stiahnuté", "/home/jana/Stiahnuté"}, {"/data/downloads", "/data/downloads"},
-        {std::nullopt, "/home/jana/Downloads"},           {"", "/home/jana/Downloads"},
-        {"/home/jana", "/home/jana/Downloads"},           {"/home/jana/", "/home/jana/Downloads"},
-        {"/home/jana/./", "/home/jana/Downloads"},        {"Stiahnuté", "/home/jana/Downloads"},
+        {at("home/jana/Stiahnuté"), at("home/jana/Stiahnuté")},
+        {at("data/downloads"), at("data/downloads")},
+        {std::nullopt, downloads},
+        {"", downloads},
+        {at("home/jana"), downloads},
+        {at("home/jana/"), downloads},
+        {at("home/jana/./"), downloads},
+        {"Stiahnuté", downloads},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(downloads_folder(c.configured, home), c.folder)
