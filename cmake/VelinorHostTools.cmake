@@ -31,6 +31,14 @@ if(CMAKE_CROSSCOMPILING)
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${velinor_host_program_paths}
     INSTALL_COMMAND "")
+  # The checks go by the same target names as in a native build.
+  if(velinor_host_checks)
+    foreach(check IN LISTS VELINOR_HOST_CHECKS)
+      add_executable(${check} IMPORTED GLOBAL)
+      set_target_properties(${check} PROPERTIES IMPORTED_LOCATION ${VELINOR_HOST_TOOLS_BIN}/${check})
+      add_dependencies(${check} velinor_host_tools)
+    endforeach()
+  endif()
 endif()
 
 # velinor_generator(<program> LIBRARY <library> SOURCES <files> [LIBS <targets>] [FOR_TARGET])
