@@ -7,6 +7,7 @@
 
 #include "shell/core/window/placement.h"
 #include "shell/win32/icon_handle.h"
+#include "shell/win32/key_chord.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/window_classes.h"
 
@@ -132,7 +133,29 @@ Status Win32Window::hide() {
     return ok();
 }
 
+Status Win32Window::minimize() {
+    ShowWindow(window_, SW_MINIMIZE);
+    return ok();
+}
+
 void Win32Window::report(WindowEvent event) { sink_.window_event(event); }
+
+bool Win32Window::run_window_key(UINT virtual_key) {
+    const auto command = shortcut_command(key_chord(virtual_key));
+    if (!command) return false;
+    switch (*command) {
+        case WindowCommand::Close:
+            // Through the same close request as the window's close button.
+            PostMessageW(window_, WM_CLOSE, 0, 0);
+            return true;
+        case WindowCommand::Quit:
+            sink_.quit_requested();
+            return true;
+        default:
+            // The other keys act on the page: without a web view there is none.
+            return false;
+    }
+}
 
 LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
@@ -161,6 +184,10 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
             sink_.window_destroyed();
             return 0;
         }
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (run_window_key(static_cast<UINT>(wparam))) return 0;
+            break;
         case WM_ACTIVATE:
             report(Focused{LOWORD(wparam) != WA_INACTIVE});
             break;

@@ -26,6 +26,7 @@ public:
     Status unminimize() override;
     Status set_focus() override;
     Status hide() override;
+    Status minimize() override;
 
     HWND handle() const { return window_; }
 
@@ -37,6 +38,8 @@ private:
     void place();
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
     void report(WindowEvent event);
+    // Whether the key was one of the window keys, and done.
+    bool run_window_key(UINT virtual_key);
 
     WindowSettings settings_;
     NativeWindowSink& sink_;
