@@ -116,11 +116,12 @@ protected:
     }
 
     // What the notification area sends for a pointer message over the icon,
-    // posted with the pointer at <at> and then dispatched.
+    // with the pointer at <at>. It sends rather than posts, so nothing about
+    // the message tells where the pointer is.
     void send_pointer(UINT pointer_message, POINT at = {300, 300}) {
         const NotifyCall& added = last_add();
         SetCursorPos(at.x, at.y);
-        PostMessageW(added.window, added.callback_message, added.id, pointer_message);
+        SendMessageW(added.window, added.callback_message, added.id, pointer_message);
         pump();
     }
 

@@ -1,10 +1,9 @@
-// Test program: the notification icon in Wine's own tray, for a script that
-// clicks it with the real pointer. Prints, one a line and flushed at once:
-// "icon X Y" (the screen point of the first slot of Wine's tray, where the
-// icon shows), every icon event ("click left released", "move", ...) and
-// every menu choice ("chosen open"). "Ukončiť" ends it with 0, dropping the
-// icon ("removed, tray hidden" once Wine's tray is empty again); no end
-// within 60 s ends it with 1.
+// Test program: the notification icon, pure red, in the taskbar of a Wine
+// desktop (explorer /desktop=...), for a script that clicks it with the real
+// pointer. Prints, one a line and flushed at once: "icon X Y" (the screen
+// point where the icon shows), every icon event ("click left released",
+// "move", ...) and every menu choice ("chosen open"). "Ukončiť" drops the
+// icon and ends it ("ended"); no end within 60 s ends it too ("timed out").
 #include <windows.h>
 
 #include <cstdio>
@@ -68,7 +67,9 @@ int main() {
     shell::NativeTrayIconSettings settings;
     settings.id = "tray-1";
     settings.application_id = "sk.orvalis.velinor";
-    settings.icon = shell::Image{std::vector<std::uint8_t>(32 * 32 * 4, 0xFF), 32, 32};
+    // Pure red, for the script to find on the screen.
+    settings.icon = shell::Image{{}, 32, 32};
+    for (int i = 0; i < 32 * 32; ++i) settings.icon->rgba.insert(settings.icon->rgba.end(), {255, 0, 0, 255});
     settings.tooltip = "Velinor";
     settings.menu_items = {{"open", "Otvoriť Velinor", true, std::nullopt},
                            {"hide", "Skryť", true, std::nullopt},
@@ -81,25 +82,29 @@ int main() {
         return 1;
     }
 
-    // Wine's tray without a taskbar: a small window whose first slot, a
-    // small icon with a border of two pixels, is ours.
-    const HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
-    POINT slot{GetSystemMetrics(SM_CXSMICON) / 2 + 2, GetSystemMetrics(SM_CYSMICON) / 2 + 2};
-    if (tray == nullptr || !ClientToScreen(tray, &slot)) {
-        std::fprintf(stderr, "Wine's tray window is not there\n");
+    // Wine's taskbar on its own desktop lays the icons out from the right
+    // end, each a small icon with a border of two pixels: ours is the only one.
+    const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    RECT tray_rect{};
+    if (tray == nullptr || !IsWindowVisible(tray) || !GetWindowRect(tray, &tray_rect)) {
+        std::fprintf(stderr, "Wine's taskbar is not there: run on a desktop of explorer\n");
         return 1;
     }
-    std::printf("icon %ld %ld\n", slot.x, slot.y);
+    std::printf("icon %ld %ld\n", tray_rect.right - (GetSystemMetrics(SM_CXSMICON) / 2 + 2),
+                (tray_rect.top + tray_rect.bottom) / 2);
     std::fflush(stdout);
 
     SetTimer(nullptr, 0, 60'000, nullptr);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (message.message == WM_TIMER) return 1;
+        if (message.message == WM_TIMER) {
+            std::printf("timed out\n");
+            return 1;
+        }
         DispatchMessageW(&message);
     }
     icon->reset();
-    // Wine hides its tray once it holds no icon.
-    std::printf("removed, tray %s\n", IsWindowVisible(tray) ? "shown" : "hidden");
+    std::printf("ended\n");
+    std::fflush(stdout);
     return 0;
 }

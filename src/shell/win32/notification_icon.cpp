@@ -131,8 +131,10 @@ bool NotificationIcon::add() {
 void NotificationIcon::pointer_message(UINT message) {
     const auto pointer = pointer_message_for(message);
     if (!pointer) return;
-    const DWORD packed = GetMessagePos();
-    const POINT at{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))};
+    // The notification area sends its callback rather than posting it, so
+    // the position of the last posted message would be a stale one.
+    POINT at{};
+    GetCursorPos(&at);
     NOTIFYICONIDENTIFIER identifier{};
     identifier.cbSize = sizeof(identifier);
     identifier.hWnd = window_;
