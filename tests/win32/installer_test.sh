@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the program silently into a fresh Wine prefix, checks the files, the
-# Start-menu shortcut and the uninstall entry, starts the program from the
-# shortcut's target (without a web view runtime it shows its missing-runtime
-# dialog), uninstalls silently and checks that nothing installed is left and
-# that the profile folder is kept.
+# Start-menu shortcut and the uninstall entry, starts the program twice from
+# the shortcut's target (without a web view runtime the first shows its
+# missing-runtime dialog; the second hands over), uninstalls silently and
+# checks that nothing installed is left and that the profile folder is kept.
 # usage: installer_test.sh <wine> <wineserver> <setup.exe> <velinor.exe> <loader.dll>
 #                          <dialog_probe.exe> <shell_link_read.exe> <work dir>
 set -u
@@ -89,16 +89,22 @@ if ! cmp -s "$work/registry.expected" "$work/registry"; then
 fi
 
 # Started from the shortcut's target: with no runtime it shows its dialog,
-# then fails its setup with 101.
+# then fails its setup with 101. A second start meanwhile hands over to it
+# and ends with 0, leaving the first alone.
 "$wine" "$target" </dev/null >/dev/null 2>"$work/program.stderr" &
 program_pid=$!
-"$wine" "$probe" Error 60 </dev/null >"$work/dialog"
+"$wine" "$probe" Error 60 --keep </dev/null >"$work/dialog"
 probe_status=$?
-wait "$program_pid"
-status=$?
 [ "$probe_status" -eq 0 ] || fail "the installed program showed no missing-runtime dialog"
 grep -qF "Could not find the WebView2 Runtime." "$work/dialog" ||
   fail "the dialog is not the missing-runtime one: $(cat "$work/dialog")"
+timeout 30 "$wine" "$target" </dev/null >/dev/null 2>"$work/second.stderr"
+status=$?
+[ "$status" -eq 0 ] || fail "the second start ended with $status, expected 0"
+kill -0 "$program_pid" 2>/dev/null || fail "the first start did not keep running"
+"$wine" "$probe" Error 10 </dev/null >/dev/null
+wait "$program_pid"
+status=$?
 [ "$status" -eq 101 ] || fail "the installed program ended with $status, expected 101"
 
 # The uninstaller copies itself away to delete its folder and returns at once;
