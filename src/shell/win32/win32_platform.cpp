@@ -97,7 +97,8 @@ Result<InstanceClaim> Win32Platform::claim_instance() {
 }
 
 Status Win32Platform::start_web_engine(WebStartup web) {
-    web_ = std::move(web);
+    VELINOR_TRY_ASSIGN(web_engine_,
+                       WebEngine::start(*loader_, startup_.identifier, std::move(web)));
     return ok();
 }
 
@@ -107,7 +108,8 @@ Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(
         show_missing_runtime_dialog();
         return fail("the WebView2 Runtime is not installed for the current user");
     }
-    VELINOR_TRY_ASSIGN(auto window, Win32Window::create(settings, icon, sink));
+    if (!web_engine_) return fail("the web engine has not started");
+    VELINOR_TRY_ASSIGN(auto window, Win32Window::create(settings, icon, sink, *web_engine_));
     return std::unique_ptr<NativeWindow>(std::move(window));
 }
 

@@ -5,11 +5,11 @@
 #include <windows.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "shell/core/app/platform.h"
 #include "shell/win32/instance_mutex.h"
+#include "shell/win32/web_engine.h"
 #include "shell/win32/web_view_loader.h"
 
 namespace shell::win32 {
@@ -50,7 +50,7 @@ private:
     UINT second_start_message_ = 0;
     SessionEventSink* session_sink_ = nullptr;
     bool claimed_ = false;
-    std::optional<WebStartup> web_;
+    std::unique_ptr<WebEngine> web_engine_;
     HWND control_window_ = nullptr;
     bool ole_initialised_ = false;
 };

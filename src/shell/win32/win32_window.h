@@ -10,6 +10,8 @@
 
 #include "shell/core/app/platform.h"
 #include "shell/core/context/image.h"
+#include "shell/win32/web_engine.h"
+#include "shell/win32/web_view.h"
 
 namespace shell::win32 {
 
@@ -17,7 +19,7 @@ class Win32Window final : public NativeWindow {
 public:
     static Result<std::unique_ptr<Win32Window>> create(const WindowSettings& settings,
                                                        const std::optional<ImageView>& icon,
-                                                       NativeWindowSink& sink);
+                                                       NativeWindowSink& sink, WebEngine& engine);
     ~Win32Window() override;
     Win32Window(const Win32Window&) = delete;
     Win32Window& operator=(const Win32Window&) = delete;
@@ -45,6 +47,8 @@ private:
     NativeWindowSink& sink_;
     HWND window_ = nullptr;
     HICON icon_ = nullptr;
+    std::unique_ptr<WebView> web_view_;
+    bool drop_target_registered_ = false;
 };
 
 }  // namespace shell::win32
