@@ -3,7 +3,8 @@
 # Start-menu shortcut and the uninstall entry, starts the program twice from
 # the shortcut's target (without a web view runtime the first shows its
 # missing-runtime dialog; the second hands over), uninstalls silently and
-# checks that nothing installed is left and that the profile folder is kept.
+# checks that nothing installed is left and that the profile folder is kept;
+# then installs once more by hand and lets the last page start the program.
 # usage: installer_test.sh <wine> <wineserver> <setup.exe> <velinor.exe> <loader.dll>
 #                          <dialog_probe.exe> <shell_link_read.exe> <work dir>
 set -u
@@ -121,4 +122,24 @@ fi
 [ -f "$unix_shortcut" ] && fail "the shortcut is left"
 "$wine" reg query "$key" </dev/null >/dev/null 2>&1 && fail "the uninstall entry is left"
 [ "$(cat "$profile/EBWebView/Local State" 2>/dev/null)" = kept ] || fail "the profile folder is gone"
+
+# Installed by hand, with Enter on each page: the last page offers to start
+# the program and, left ticked, starts it.
+"$wine" "$installer" </dev/null >/dev/null 2>&1 &
+installer_pid=$!
+if timeout 30 xdotool search --sync --onlyvisible --name "Velinor" >/dev/null; then
+  sleep 1
+  xdotool key Return
+  i=0
+  until [ -f "$unix_install_dir/uninstall.exe" ] || [ "$i" -ge 100 ]; do sleep 0.2; i=$((i + 1)); done
+  sleep 2
+  xdotool key Return
+  "$wine" "$probe" Error 60 </dev/null >/dev/null ||
+    fail "the installer's last page did not start the program"
+else
+  fail "the installer showed no window"
+fi
+wait "$installer_pid"
+status=$?
+[ "$status" -eq 0 ] || fail "the installer run by hand ended with $status"
 exit "$failed"
