@@ -4,12 +4,20 @@
 # <build>/host-tools, and imports them under the same target names, so that the
 # generation rules read alike in both builds.
 set(VELINOR_GENERATORS context_gen embed_files ico_to_rgba icon_theme win_resources)
+# Host programs with which a cross build's tests check what it built.
+set(VELINOR_HOST_CHECKS pe_resources_check)
 
 if(CMAKE_CROSSCOMPILING)
   include(ExternalProject)
   set(VELINOR_HOST_TOOLS_BIN ${CMAKE_BINARY_DIR}/host-tools/bin)
-  list(TRANSFORM VELINOR_GENERATORS PREPEND ${VELINOR_HOST_TOOLS_BIN}/
-       OUTPUT_VARIABLE velinor_generator_paths)
+  set(velinor_host_programs ${VELINOR_GENERATORS})
+  set(velinor_host_checks OFF)
+  if(VELINOR_BUILD_TESTS AND VELINOR_BACKEND STREQUAL "win32")
+    set(velinor_host_checks ON)
+    list(APPEND velinor_host_programs ${VELINOR_HOST_CHECKS})
+  endif()
+  list(TRANSFORM velinor_host_programs PREPEND ${VELINOR_HOST_TOOLS_BIN}/
+       OUTPUT_VARIABLE velinor_host_program_paths)
   ExternalProject_Add(velinor_host_tools
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${CMAKE_BINARY_DIR}/host-tools
@@ -17,11 +25,20 @@ if(CMAKE_CROSSCOMPILING)
       -DCMAKE_BUILD_TYPE=Release
       -DVELINOR_BACKEND=none
       -DVELINOR_BUILD_TESTS=OFF
+      -DVELINOR_BUILD_HOST_CHECKS=${velinor_host_checks}
       -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${VELINOR_HOST_TOOLS_BIN}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 2 --target ${VELINOR_GENERATORS}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --parallel 2 --target ${velinor_host_programs}
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${velinor_generator_paths}
+    BUILD_BYPRODUCTS ${velinor_host_program_paths}
     INSTALL_COMMAND "")
+  # The checks go by the same target names as in a native build.
+  if(velinor_host_checks)
+    foreach(check IN LISTS VELINOR_HOST_CHECKS)
+      add_executable(${check} IMPORTED GLOBAL)
+      set_target_properties(${check} PROPERTIES IMPORTED_LOCATION ${VELINOR_HOST_TOOLS_BIN}/${check})
+      add_dependencies(${check} velinor_host_tools)
+    endforeach()
+  endif()
 endif()
 
 # velinor_generator(<program> LIBRARY <library> SOURCES <files> [LIBS <targets>] [FOR_TARGET])

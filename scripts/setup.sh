@@ -11,9 +11,9 @@ packages=(
   openssl libssl-dev ca-certificates
   dpkg-dev file desktop-file-utils appstream lintian
   # The Windows cross build: compilers, GoogleTest's and Brotli's sources (apt-get source
-  # needs dpkg-dev), and Wine to run its tests.
+  # needs dpkg-dev), Wine to run its tests, and NSIS for the installer.
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
-  wine wine64
+  wine wine64 nsis
 )
 
 missing=()

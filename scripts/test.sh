@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: unit and end-to-end tests in the optimised
 # build, the same again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the core's unit tests cross-built for Windows and run under Wine, then each
-# fuzz target for a bounded time.
+# the Windows program cross-built with the core's unit tests, all run under
+# Wine, and its resources checked, then each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,13 +10,22 @@ fuzz_seconds="${VELINOR_FUZZ_SECONDS:-30}"
 
 scripts/setup.sh
 
-for preset in linux asan mingw-core; do
+# The Windows program's build carries the same unit tests as mingw-core, so
+# only it is built here.
+for preset in linux asan mingw; do
   echo "== $preset: build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
+  if [[ $preset == mingw ]]; then
+    # The installer's test installs it under Wine.
+    cmake --build --preset mingw --target installer
+  fi
   echo "== $preset: tests"
   ctest --preset "$preset" | tee "build/$preset-ctest.log"
 done
+echo "== mingw: resources of velinor.exe"
+build/linux/tests/support/pe/pe_resources_check build/mingw/src/main/velinor.exe \
+  config/velinor.conf.json icons/icon.ico
 
 echo "== fuzz: build"
 cmake --preset fuzz >/dev/null
@@ -29,7 +38,7 @@ for target in build/fuzz/fuzz/*_fuzz; do
   rm -rf "$corpus"
 done
 passed=0
-for preset in linux asan mingw-core; do
+for preset in linux asan mingw; do
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "build/$preset-ctest.log")
   passed=$((passed + count))
 done

@@ -6,7 +6,8 @@ set -u
 wine_run=$1 program=$2 probe=$3 work=$4
 mkdir -p "$work"
 
-"$wine_run" "$program" >"$work/stdout" 2>"$work/stderr" &
+# Bounded: a dialog left open would hold the test to its time-out.
+timeout 90 "$wine_run" "$program" >"$work/stdout" 2>"$work/stderr" &
 program_pid=$!
 "$wine_run" "$probe" Error 60 >"$work/dialog"
 probe_status=$?
@@ -35,7 +36,8 @@ if [ "$status" -ne 101 ]; then
   echo "status $status, expected 101"; failed=1
 fi
 report="Failed to setup app: error encountered during setup hook: the WebView2 Runtime is not installed for the current user"
-if ! grep -qxF "$report" "$work/stderr"; then
+# Windows ends the lines of a text stream with CR LF.
+if ! tr -d '\r' <"$work/stderr" | grep -qxF "$report"; then
   echo "standard error lacks the report:"; cat "$work/stderr"; failed=1
 fi
 exit "$failed"

@@ -86,6 +86,7 @@ Result<std::unique_ptr<NotificationIcon>> NotificationIcon::create(
                     menu_text(item.text).c_str());
     }
     if (!icon->add()) return fail("the notification area did not take the icon");
+    icon_sink.tray_icon_shown(true);
     return icon;
 }
 
@@ -95,16 +96,20 @@ NotificationIcon::NotificationIcon(const NativeTrayIconSettings& settings,
 
 NotificationIcon::~NotificationIcon() {
     if (window_ != nullptr) {
-        NOTIFYICONDATAW data{};
-        data.cbSize = sizeof(data);
-        data.hWnd = window_;
-        data.uID = kIconId;
-        Shell_NotifyIconW(NIM_DELETE, &data);
+        remove();
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
     if (menu_ != nullptr) DestroyMenu(menu_);
     if (icon_ != nullptr) DestroyIcon(icon_);
+}
+
+void NotificationIcon::remove() {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window_;
+    data.uID = kIconId;
+    Shell_NotifyIconW(NIM_DELETE, &data);
 }
 
 bool NotificationIcon::add() {
@@ -126,8 +131,10 @@ bool NotificationIcon::add() {
 void NotificationIcon::pointer_message(UINT message) {
     const auto pointer = pointer_message_for(message);
     if (!pointer) return;
-    const DWORD packed = GetMessagePos();
-    const POINT at{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))};
+    // The notification area sends its callback rather than posting it, so
+    // the position of the last posted message would be a stale one.
+    POINT at{};
+    GetCursorPos(&at);
     NOTIFYICONIDENTIFIER identifier{};
     identifier.cbSize = sizeof(identifier);
     identifier.hWnd = window_;
@@ -158,8 +165,11 @@ void NotificationIcon::open_menu(POINT at) {
 LRESULT CALLBACK NotificationIcon::procedure(HWND window, UINT message, WPARAM wparam,
                                              LPARAM lparam) {
     if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        // Messages arrive before CreateWindowExW returns the handle.
+        auto* creating = static_cast<NotificationIcon*>(
+            reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        creating->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
     }
     auto* self = reinterpret_cast<NotificationIcon*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
@@ -171,8 +181,11 @@ LRESULT NotificationIcon::handle_message(UINT message, WPARAM wparam, LPARAM lpa
         pointer_message(static_cast<UINT>(lparam));
         return 0;
     }
+    // Also sent while the icon is still there (a new display scale, another program's
+    // broadcast), where adding alone would be refused.
     if (taskbar_created_ != 0 && message == taskbar_created_) {
-        add();
+        remove();
+        icon_sink_.tray_icon_shown(add());
         return 0;
     }
     return DefWindowProcW(window_, message, wparam, lparam);

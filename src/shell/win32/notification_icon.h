@@ -27,6 +27,7 @@ private:
                      MenuEventSink& menu_sink);
 
     bool add();
+    void remove();
     void pointer_message(UINT message);
     void open_menu(POINT at);
     LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);

@@ -65,4 +65,11 @@ bool WebViewLoader::runtime_available() const {
     return available;
 }
 
+HRESULT WebViewLoader::create_environment(
+    const std::wstring& user_data_folder,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed) const {
+    // The installed runtime, whichever version; no options of our own.
+    return create_environment_(nullptr, user_data_folder.c_str(), nullptr, completed);
+}
+
 }  // namespace shell::win32

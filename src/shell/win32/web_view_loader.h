@@ -7,6 +7,7 @@
 #include <WebView2.h>
 
 #include <memory>
+#include <string>
 
 #include "shell/core/base/result.h"
 
@@ -22,6 +23,10 @@ public:
 
     // Whether a runtime is installed for the current user.
     bool runtime_available() const;
+    // Starts creating an environment with its user data in `user_data_folder`.
+    HRESULT create_environment(
+        const std::wstring& user_data_folder,
+        ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* completed) const;
 
 private:
     using CreateEnvironment = decltype(&CreateCoreWebView2EnvironmentWithOptions);

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "shell/win32/console_events.h"
 #include "shell/win32/missing_runtime_dialog.h"
 #include "shell/win32/notification_icon.h"
 #include "shell/win32/wide_string.h"
@@ -25,6 +26,8 @@ namespace {
 
 // Posted to the control window: ends the loop once the current dispatch returns.
 constexpr UINT kQuitMessage = WM_APP + 1;
+// Posted to the control window from a console event's thread.
+constexpr UINT kEndMessage = WM_APP + 2;
 
 Status register_class(const wchar_t* name, WNDPROC procedure) {
     WNDCLASSEXW window_class{};
@@ -58,10 +61,11 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create(PlatformStartup sta
     VELINOR_TRY(register_class(kMainWindowClass, &Win32Window::procedure));
     VELINOR_TRY(register_class(kControlWindowClass, &Win32Platform::control_procedure));
     VELINOR_TRY(register_class(kTrayWindowClass, &NotificationIcon::procedure));
-    // A hidden top-level window rather than a message-only one: broadcasts reach it.
+    // A hidden top-level window rather than a message-only one: broadcasts and the session's
+    // end reach it, and a later start finds it by its class and the identifier as its title.
     platform->control_window_ =
-        CreateWindowExW(0, kControlWindowClass, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
-                        GetModuleHandleW(nullptr), nullptr);
+        CreateWindowExW(0, kControlWindowClass, platform->identifier_.c_str(), WS_OVERLAPPED, 0, 0,
+                        0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), platform.get());
     if (platform->control_window_ == nullptr) {
         return fail("cannot create the control window: " + system_error_text(GetLastError()));
     }
@@ -69,11 +73,33 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create(PlatformStartup sta
 }
 
 Win32Platform::Win32Platform(PlatformStartup startup, std::unique_ptr<WebViewLoader> loader)
-    : startup_(std::move(startup)), loader_(std::move(loader)) {}
+    : startup_(std::move(startup)),
+      identifier_(to_wide(startup_.identifier)),
+      loader_(std::move(loader)),
+      instance_(identifier_),
+      second_start_message_(InstanceMutex::second_start_message(identifier_)) {}
 
 Win32Platform::~Win32Platform() {
+    console_events_done();
     if (control_window_ != nullptr) DestroyWindow(control_window_);
     if (ole_initialised_) OleUninitialize();
+}
+
+void Win32Platform::report_session_events(SessionEventSink& sink) {
+    session_sink_ = &sink;
+    forward_console_events(control_window_, kEndMessage);
+}
+
+Result<InstanceClaim> Win32Platform::claim_instance() {
+    VELINOR_TRY_ASSIGN(const InstanceClaim claim, instance_.claim());
+    claimed_ = claim.outcome == InstanceClaim::Outcome::First;
+    return claim;
+}
+
+Status Win32Platform::start_web_engine(WebStartup web) {
+    VELINOR_TRY_ASSIGN(web_engine_,
+                       WebEngine::start(*loader_, startup_.identifier, std::move(web)));
+    return ok();
 }
 
 Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(
@@ -82,7 +108,8 @@ Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(
         show_missing_runtime_dialog();
         return fail("the WebView2 Runtime is not installed for the current user");
     }
-    VELINOR_TRY_ASSIGN(auto window, Win32Window::create(settings, icon, sink));
+    if (!web_engine_) return fail("the web engine has not started");
+    VELINOR_TRY_ASSIGN(auto window, Win32Window::create(settings, icon, sink, *web_engine_));
     return std::unique_ptr<NativeWindow>(std::move(window));
 }
 
@@ -112,11 +139,43 @@ void Win32Platform::flush() { GdiFlush(); }
 
 LRESULT CALLBACK Win32Platform::control_procedure(HWND window, UINT message, WPARAM wparam,
                                                   LPARAM lparam) {
-    if (message == kQuitMessage) {
-        PostQuitMessage(0);
-        return 0;
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        auto* created = static_cast<Win32Platform*>(create->lpCreateParams);
+        created->control_window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
     }
-    return DefWindowProcW(window, message, wparam, lparam);
+    auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr || message == WM_NCDESTROY) {
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    return self->handle_control_message(message, wparam, lparam);
+}
+
+LRESULT Win32Platform::handle_control_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == second_start_message_) {
+        // Unanswered until claimed: the later start then takes this one as leaving.
+        if (!claimed_) return 0;
+        session_sink_->second_start();
+        return InstanceMutex::kSecondStartAnswer;
+    }
+    switch (message) {
+        case kQuitMessage:
+            PostQuitMessage(0);
+            return 0;
+        case kEndMessage:
+            if (session_sink_ != nullptr) session_sink_->end_requested();
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            // The session may end the process soon after this returns; the end request queues
+            // the core's exit, which runs if the session leaves it the time.
+            if (wparam != FALSE && session_sink_ != nullptr) session_sink_->end_requested();
+            return 0;
+        default:
+            return DefWindowProcW(control_window_, message, wparam, lparam);
+    }
 }
 
 }  // namespace shell::win32

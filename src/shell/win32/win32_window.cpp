@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "shell/core/window/placement.h"
+#include "shell/win32/drop_target.h"
 #include "shell/win32/icon_handle.h"
+#include "shell/win32/key_chord.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/window_classes.h"
 
@@ -45,7 +47,8 @@ MonitorGeometry primary_monitor() {
 
 Result<std::unique_ptr<Win32Window>> Win32Window::create(const WindowSettings& settings,
                                                          const std::optional<ImageView>& icon,
-                                                         NativeWindowSink& sink) {
+                                                         NativeWindowSink& sink,
+                                                         WebEngine& engine) {
     std::unique_ptr<Win32Window> window(new Win32Window(settings, sink));
     const std::wstring title = to_wide(settings.title);
     window->window_ = CreateWindowExW(kExStyle, kMainWindowClass, title.c_str(), kStyle,
@@ -62,6 +65,15 @@ Result<std::unique_ptr<Win32Window>> Win32Window::create(const WindowSettings& s
                      reinterpret_cast<LPARAM>(window->icon_));
     }
     window->place();
+    Win32Window* self = window.get();
+    VELINOR_TRY_ASSIGN(window->web_view_,
+                       WebView::create(window->window_, settings, engine,
+                                       [self](UINT key) { return self->run_window_key(key); }));
+    // Registered after the web view's own, over which it takes the window.
+    auto* target =
+        new DropTarget(window->window_, [self](WindowEvent event) { self->report(event); });
+    window->drop_target_registered_ = SUCCEEDED(RegisterDragDrop(window->window_, target));
+    target->Release();
     if (settings.visible) ShowWindow(window->window_, SW_SHOWNORMAL);
     return window;
 }
@@ -70,7 +82,9 @@ Win32Window::Win32Window(const WindowSettings& settings, NativeWindowSink& sink)
     : settings_(settings), sink_(sink) {}
 
 Win32Window::~Win32Window() {
+    web_view_.reset();
     if (window_ != nullptr) {
+        if (drop_target_registered_) RevokeDragDrop(window_);
         // Torn down by its owner: nothing is reported any more.
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -132,7 +146,28 @@ Status Win32Window::hide() {
     return ok();
 }
 
+Status Win32Window::minimize() {
+    ShowWindow(window_, SW_MINIMIZE);
+    return ok();
+}
+
 void Win32Window::report(WindowEvent event) { sink_.window_event(event); }
+
+bool Win32Window::run_window_key(UINT virtual_key) {
+    const auto command = shortcut_command(key_chord(virtual_key));
+    if (!command) return false;
+    switch (*command) {
+        case WindowCommand::Close:
+            // Through the same close request as the window's close button.
+            PostMessageW(window_, WM_CLOSE, 0, 0);
+            return true;
+        case WindowCommand::Quit:
+            sink_.quit_requested();
+            return true;
+        default:
+            return web_view_ && web_view_->run(*command);
+    }
+}
 
 LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
@@ -154,6 +189,23 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
             if (!std::get<CloseRequested>(event).prevented) DestroyWindow(window_);
             return 0;
         }
+        case WM_DESTROY:
+            if (drop_target_registered_) RevokeDragDrop(window_);
+            drop_target_registered_ = false;
+            web_view_.reset();
+            break;
+        case WM_SIZE:
+            if (web_view_) {
+                web_view_->set_visible(wparam != SIZE_MINIMIZED && IsWindowVisible(window_));
+                web_view_->fit();
+            }
+            break;
+        case WM_SHOWWINDOW:
+            if (web_view_) web_view_->set_visible(wparam != FALSE && !IsIconic(window_));
+            break;
+        case WM_SETFOCUS:
+            if (web_view_) web_view_->take_focus();
+            break;
         case WM_NCDESTROY: {
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             window_ = nullptr;
@@ -161,6 +213,10 @@ LRESULT Win32Window::handle_message(UINT message, WPARAM wparam, LPARAM lparam) 
             sink_.window_destroyed();
             return 0;
         }
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (run_window_key(static_cast<UINT>(wparam))) return 0;
+            break;
         case WM_ACTIVATE:
             report(Focused{LOWORD(wparam) != WA_INACTIVE});
             break;

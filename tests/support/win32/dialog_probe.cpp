@@ -1,7 +1,11 @@
 // Test helper, run beside the program under test: waits for a top-level
 // dialog with the given title, prints the class and text of each of its
-// controls ("class<TAB>text", one a line, UTF-8), then cancels it as Esc does.
-// Exits with 1 when no such dialog appears in time.
+// controls ("class<TAB>text", one a line, UTF-8), then closes it as its title
+// bar's close button does, unless told to keep it. Exits with 1 when no such
+// dialog appears in time.
+// Closing, not cancelling: Wine's task dialog ignores IDCANCEL (and Esc) when
+// it has no Cancel button, where Windows lets the dialog's cancellation flag
+// close it.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,8 +41,9 @@ BOOL CALLBACK print_control(HWND control, LPARAM) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: dialog_probe <title> <timeout seconds>\n");
+    const bool keep = argc == 4 && std::string(argv[3]) == "--keep";
+    if (argc != 3 && !keep) {
+        std::fprintf(stderr, "usage: dialog_probe <title> <timeout seconds> [--keep]\n");
         return 2;
     }
     const std::wstring title(argv[1], argv[1] + std::string(argv[1]).size());
@@ -57,6 +62,6 @@ int main(int argc, char** argv) {
     std::printf("owner\t%s\n", GetWindow(dialog, GW_OWNER) == nullptr ? "none" : "some");
     EnumChildWindows(dialog, &print_control, 0);
     std::fflush(stdout);
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    if (!keep) PostMessageW(dialog, WM_CLOSE, 0, 0);
     return 0;
 }

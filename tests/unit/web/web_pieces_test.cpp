@@ -36,6 +36,15 @@ TEST(LocalPageRules, CountOnlyTheLocalOriginAsLocal) {
     EXPECT_FALSE(is_local_page(*parse_url("https://localhost/index.html"), rules));
 }
 
+TEST(LocalPageRules, CountOnlyTheLocalHostAsLocalWhereItStandsForTheScheme) {
+    const LocalPageRules rules = local_host_page_rules();
+    EXPECT_TRUE(is_local_page(*parse_url("https://velinor.localhost/index.html"), rules));
+    EXPECT_TRUE(is_local_page(*parse_url("https://VELINOR.localhost/"), rules));
+    EXPECT_FALSE(is_local_page(*parse_url("http://velinor.localhost/index.html"), rules));
+    EXPECT_FALSE(is_local_page(*parse_url("https://velinor.localhost.example/"), rules));
+    EXPECT_FALSE(is_local_page(*parse_url("velinor://localhost/index.html"), rules));
+}
+
 TEST(BridgeScript, PutsTransportAndKeyInTheirPlacesOnce) {
     const auto key = *InvocationKey::from_hex("0123456789abcdef0123456789abcdef");
     // A transport that itself looks like a placeholder must stay as written.

@@ -4,10 +4,18 @@
 
 namespace shell {
 
-LocalPageRules local_page_rules() {
-    auto origin = parse_url(kLocalOrigin);
+namespace {
+
+LocalPageRules rules_for(std::string_view origin_text) {
+    auto origin = parse_url(origin_text);
     if (!origin) fatal("valid local origin", origin.error().text);
     return LocalPageRules{*origin, *origin, {}};
 }
+
+}  // namespace
+
+LocalPageRules local_page_rules() { return rules_for(kLocalOrigin); }
+
+LocalPageRules local_host_page_rules() { return rules_for(kLocalHostOrigin); }
 
 }  // namespace shell

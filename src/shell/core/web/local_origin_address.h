@@ -17,4 +17,12 @@ inline constexpr std::string_view kLocalOrigin = "velinor://localhost";
 // local origin itself; no custom protocols are registered.
 LocalPageRules local_page_rules();
 
+// An engine that lets a backend answer requests only by host name, not by a
+// scheme of its own, serves the local origin at this https host instead.
+inline constexpr std::string_view kLocalHostName = "velinor.localhost";
+inline constexpr std::string_view kLocalHostOrigin = "https://velinor.localhost";
+
+// The same rules, for the local origin served at that host.
+LocalPageRules local_host_page_rules();
+
 }  // namespace shell

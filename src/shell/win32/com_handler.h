@@ -1,0 +1,71 @@
+// The web view runtime reports completions and events to handler objects:
+// COM interfaces with one Invoke method. One template implements them all
+// around a function, with IUnknown's reference counting.
+#pragma once
+
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <atomic>
+#include <functional>
+#include <utility>
+
+namespace shell::win32 {
+
+using Microsoft::WRL::ComPtr;
+
+template <typename Interface, typename Method = decltype(&Interface::Invoke)>
+class ComHandler;
+
+template <typename Interface, typename Owner, typename... Args>
+class ComHandler<Interface, HRESULT (Owner::*)(Args...)> final : public Interface {
+public:
+    using Function = std::function<HRESULT(Args...)>;
+
+    ComHandler(const IID& iid, Function function) : iid_(iid), function_(std::move(function)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
+            *object = static_cast<Interface*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
+        return function_(std::forward<Args>(args)...);
+    }
+
+private:
+    ~ComHandler() = default;
+
+    const IID& iid_;
+    Function function_;
+    std::atomic<ULONG> references_{1};
+};
+
+// A new handler, owned by the returned pointer; the runtime takes its own references.
+template <typename Interface, typename Function>
+ComPtr<Interface> make_handler(const IID& iid, Function function) {
+    ComPtr<Interface> handler;
+    handler.Attach(new ComHandler<Interface>(iid, std::move(function)));
+    return handler;
+}
+
+// The interface `iid` names on `object`, or null.
+template <typename Interface, typename Object>
+ComPtr<Interface> query(const ComPtr<Object>& object, const IID& iid) {
+    ComPtr<Interface> result;
+    if (object) object->QueryInterface(iid, reinterpret_cast<void**>(result.GetAddressOf()));
+    return result;
+}
+
+}  // namespace shell::win32

@@ -1,0 +1,93 @@
+#include "shell/win32/drop_target.h"
+
+#include <shellapi.h>
+
+#include <optional>
+
+#include "shell/win32/wide_string.h"
+
+namespace shell::win32 {
+
+namespace {
+
+// The full paths of a dragged file list, or nothing for any other content.
+std::optional<std::vector<std::string>> file_paths(IDataObject* data) {
+    FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (data == nullptr || FAILED(data->GetData(&format, &medium))) return std::nullopt;
+    std::vector<std::string> paths;
+    auto* drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
+    if (drop != nullptr) {
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+            paths.push_back(to_utf8(path));
+        }
+        GlobalUnlock(medium.hGlobal);
+    }
+    ReleaseStgMedium(&medium);
+    return paths;
+}
+
+}  // namespace
+
+DropTarget::DropTarget(HWND window, Report report) : window_(window), report_(std::move(report)) {}
+
+HRESULT STDMETHODCALLTYPE DropTarget::QueryInterface(REFIID iid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+        *object = static_cast<IDropTarget*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG STDMETHODCALLTYPE DropTarget::AddRef() { return ++references_; }
+
+ULONG STDMETHODCALLTYPE DropTarget::Release() {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD, POINTL point,
+                                                DWORD* effect) {
+    auto paths = file_paths(data);
+    files_ = paths.has_value();
+    *effect = files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    if (files_) {
+        report_(DragDrop{DragDrop::Kind::Enter, std::move(*paths), client_position(point)});
+    }
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
+    *effect = files_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    if (files_) report_(DragDrop{DragDrop::Kind::Over, {}, client_position(point)});
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
+    if (files_) report_(DragDrop{DragDrop::Kind::Leave, {}, {}});
+    files_ = false;
+    return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
+    auto paths = files_ ? file_paths(data) : std::nullopt;
+    files_ = false;
+    *effect = paths ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    if (paths) report_(DragDrop{DragDrop::Kind::Drop, std::move(*paths), client_position(point)});
+    return S_OK;
+}
+
+PhysicalPosition DropTarget::client_position(POINTL point) const {
+    POINT client{point.x, point.y};
+    ScreenToClient(window_, &client);
+    return {client.x, client.y};
+}
+
+}  // namespace shell::win32

@@ -1,0 +1,47 @@
+// The window's own drop target: lists of files dragged over or dropped on the
+// window become its drag-and-drop events; anything else is not accepted and
+// raises nothing. The page never sees either.
+#pragma once
+
+#include <windows.h>
+// After the base header it relies on.
+#include <oleidl.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/core/api/window.h"
+
+namespace shell::win32 {
+
+class DropTarget final : public IDropTarget {
+public:
+    using Report = std::function<void(WindowEvent event)>;
+
+    DropTarget(HWND window, Report report);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
+                                        DWORD* effect) override;
+    HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override;
+    HRESULT STDMETHODCALLTYPE DragLeave() override;
+    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point,
+                                   DWORD* effect) override;
+
+private:
+    ~DropTarget() = default;
+
+    PhysicalPosition client_position(POINTL point) const;
+
+    HWND window_;
+    Report report_;
+    bool files_ = false;  // the drag in progress carries a file list
+    std::atomic<ULONG> references_{1};
+};
+
+}  // namespace shell::win32

@@ -1,0 +1,335 @@
+// The notification icon with the test standing in for the notification area:
+// every call of Shell_NotifyIconW is recorded and answered here, and the
+// callback messages the area would send go to the icon's window as recorded.
+// Runs under Wine on a virtual display, where the popup menu really opens.
+#include "shell/win32/notification_icon.h"
+
+#include <gtest/gtest.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/win32/window_classes.h"
+
+namespace {
+
+struct NotifyCall {
+    DWORD message = 0;
+    HWND window = nullptr;
+    UINT id = 0;
+    UINT flags = 0;
+    UINT callback_message = 0;
+    HICON icon = nullptr;
+    std::wstring tooltip;
+};
+
+std::vector<NotifyCall> recorded_calls;
+BOOL notification_area_answer = TRUE;
+
+BOOL WINAPI record_notify_icon(DWORD message, PNOTIFYICONDATAW data) {
+    recorded_calls.push_back({message, data->hWnd, data->uID, data->uFlags, data->uCallbackMessage,
+                              data->hIcon, data->szTip});
+    return notification_area_answer;
+}
+
+}  // namespace
+
+// The backend calls the system's function through its import slot; this
+// definition takes the import library's place, so the calls land above.
+extern "C" {
+BOOL(WINAPI* __imp_Shell_NotifyIconW)(DWORD, PNOTIFYICONDATAW) = &record_notify_icon;
+}
+
+namespace shell::win32 {
+namespace {
+
+using Kind = TrayIconEvent::Kind;
+
+struct RecordingSinks final : TrayIconEventSink, MenuEventSink {
+    void tray_icon_event(const TrayIconEvent& event) override { events.push_back(event); }
+    void tray_icon_shown(bool now_shown) override { shown.push_back(now_shown); }
+    void menu_item_chosen(std::string_view item_id) override { chosen.emplace_back(item_id); }
+
+    std::vector<TrayIconEvent> events;
+    std::vector<bool> shown;
+    std::vector<std::string> chosen;
+};
+
+Image opaque_image(std::uint32_t side) {
+    return Image{std::vector<std::uint8_t>(std::size_t{side} * side * 4, 0xFF), side, side};
+}
+
+NativeTrayIconSettings velinor_settings() {
+    NativeTrayIconSettings settings;
+    settings.id = "tray-1";
+    settings.application_id = "sk.orvalis.velinor";
+    settings.icon = opaque_image(32);
+    settings.tooltip = "Velinor";
+    settings.menu_items = {{"open", "Otvoriť Velinor", true, std::nullopt},
+                           {"hide", "Skryť", true, std::nullopt},
+                           {"quit", "Ukončiť", true, std::nullopt}};
+    settings.menu_on_left_click = false;
+    return settings;
+}
+
+// Dispatches what is queued for this thread, as the program's loop would.
+void pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+class NotificationIconTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WNDCLASSEXW window_class{};
+        window_class.cbSize = sizeof(window_class);
+        window_class.lpfnWndProc = &NotificationIcon::procedure;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = kTrayWindowClass;
+        ASSERT_NE(RegisterClassExW(&window_class), 0);
+    }
+
+    void SetUp() override {
+        recorded_calls.clear();
+        notification_area_answer = TRUE;
+    }
+
+    std::unique_ptr<NotificationIcon> create(const NativeTrayIconSettings& settings) {
+        auto icon = NotificationIcon::create(settings, sinks_, sinks_);
+        EXPECT_TRUE(icon.has_value()) << (icon ? "" : icon.error().text);
+        return icon ? std::move(*icon) : nullptr;
+    }
+
+    // The icon as the notification area last took it.
+    const NotifyCall& last_add() {
+        for (auto call = recorded_calls.rbegin(); call != recorded_calls.rend(); ++call) {
+            if (call->message == NIM_ADD) return *call;
+        }
+        ADD_FAILURE() << "no icon was added";
+        static const NotifyCall none;
+        return none;
+    }
+
+    // What the notification area sends for a pointer message over the icon,
+    // with the pointer at <at>. It sends rather than posts, so nothing about
+    // the message tells where the pointer is.
+    void send_pointer(UINT pointer_message, POINT at = {300, 300}) {
+        const NotifyCall& added = last_add();
+        SetCursorPos(at.x, at.y);
+        SendMessageW(added.window, added.callback_message, added.id, pointer_message);
+        pump();
+    }
+
+    RecordingSinks sinks_;
+};
+
+TEST_F(NotificationIconTest, AddsTheIconWithItsImageAndTooltipAndSaysItIsShown) {
+    auto icon = create(velinor_settings());
+    ASSERT_EQ(recorded_calls.size(), 1u);
+    const NotifyCall& added = recorded_calls.front();
+    EXPECT_EQ(added.message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(added.flags, static_cast<UINT>(NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP | NIF_ICON));
+    EXPECT_NE(added.icon, nullptr);
+    EXPECT_EQ(added.tooltip, L"Velinor");
+    EXPECT_NE(added.callback_message, 0u);
+    // A hidden top-level window, not a message-only one, so that broadcasts reach it.
+    ASSERT_TRUE(IsWindow(added.window));
+    EXPECT_EQ(GetAncestor(added.window, GA_PARENT), GetDesktopWindow());
+    EXPECT_FALSE(IsWindowVisible(added.window));
+    EXPECT_EQ(sinks_.shown, std::vector<bool>{true});
+}
+
+TEST_F(NotificationIconTest, ImageThatCannotBeConvertedLeavesTheIconWithoutOne) {
+    NativeTrayIconSettings settings = velinor_settings();
+    settings.icon->rgba.resize(100);
+    auto icon = create(settings);
+    EXPECT_EQ(last_add().flags & NIF_ICON, 0u);
+    EXPECT_EQ(last_add().tooltip, L"Velinor");
+}
+
+TEST_F(NotificationIconTest, TooltipIsCutToFitWithoutSplittingACharacter) {
+    struct Case {
+        std::string tooltip;
+        std::wstring expected;
+    };
+    const std::string long_text(200, 'a');
+    // U+1F600 in UTF-8 and as a surrogate pair, placed across the 127th unit.
+    const std::string across = std::string(126, 'b') + "\xF0\x9F\x98\x80";
+    const Case cases[] = {
+        {long_text, std::wstring(127, L'a')},
+        {across, std::wstring(126, L'b')},
+        {std::string(125, 'c') + "\xF0\x9F\x98\x80", std::wstring(125, L'c') + L"\xD83D\xDE00"},
+    };
+    for (const Case& test_case : cases) {
+        recorded_calls.clear();
+        NativeTrayIconSettings settings = velinor_settings();
+        settings.tooltip = test_case.tooltip;
+        auto icon = create(settings);
+        EXPECT_EQ(last_add().tooltip, test_case.expected) << test_case.tooltip;
+    }
+}
+
+TEST_F(NotificationIconTest, RefusedByTheNotificationAreaIsAnError) {
+    notification_area_answer = FALSE;
+    auto icon = NotificationIcon::create(velinor_settings(), sinks_, sinks_);
+    ASSERT_FALSE(icon.has_value());
+    EXPECT_FALSE(icon.error().text.empty());
+}
+
+TEST_F(NotificationIconTest, PointerMessagesBecomeIconEvents) {
+    struct Case {
+        UINT message;
+        Kind kind;
+        MouseButton button;
+        ButtonState state;
+    };
+    const Case cases[] = {
+        {WM_LBUTTONDOWN, Kind::Click, MouseButton::Left, ButtonState::Pressed},
+        {WM_LBUTTONUP, Kind::Click, MouseButton::Left, ButtonState::Released},
+        {WM_MBUTTONDOWN, Kind::Click, MouseButton::Middle, ButtonState::Pressed},
+        {WM_MBUTTONUP, Kind::Click, MouseButton::Middle, ButtonState::Released},
+        {WM_RBUTTONDOWN, Kind::Click, MouseButton::Right, ButtonState::Pressed},
+        {WM_MOUSEMOVE, Kind::Move, MouseButton::Left, ButtonState::Released},
+    };
+    auto icon = create(velinor_settings());
+    for (const Case& test_case : cases) {
+        sinks_.events.clear();
+        send_pointer(test_case.message, {210, 220});
+        ASSERT_EQ(sinks_.events.size(), 1u) << "message " << test_case.message;
+        const TrayIconEvent& event = sinks_.events.front();
+        EXPECT_EQ(event.kind, test_case.kind) << "message " << test_case.message;
+        EXPECT_EQ(event.button, test_case.button) << "message " << test_case.message;
+        EXPECT_EQ(event.state, test_case.state) << "message " << test_case.message;
+        EXPECT_EQ(event.id, "tray-1");
+        EXPECT_EQ(event.position.x, 210);
+        EXPECT_EQ(event.position.y, 220);
+    }
+    EXPECT_TRUE(sinks_.chosen.empty());
+}
+
+TEST_F(NotificationIconTest, DoubleClickIsASecondPressAndADoubleClick) {
+    auto icon = create(velinor_settings());
+    send_pointer(WM_LBUTTONDBLCLK);
+    ASSERT_EQ(sinks_.events.size(), 2u);
+    EXPECT_EQ(sinks_.events[0].kind, Kind::Click);
+    EXPECT_EQ(sinks_.events[0].state, ButtonState::Pressed);
+    EXPECT_EQ(sinks_.events[1].kind, Kind::DoubleClick);
+    EXPECT_EQ(sinks_.events[1].button, MouseButton::Left);
+}
+
+// Waits on its own thread for the popup menu, notes where it is, and answers
+// it with keys posted to this thread, where the menu's loop runs: <downs>
+// times down and Enter, or Esc when <downs> is 0.
+class MenuAnswer {
+public:
+    explicit MenuAnswer(int downs)
+        : thread_([this, downs, loop_thread = GetCurrentThreadId()] {
+              HWND menu = nullptr;
+              for (int i = 0; i < 100 && menu == nullptr; ++i) {
+                  menu = FindWindowW(L"#32768", nullptr);
+                  if (menu == nullptr || !IsWindowVisible(menu)) menu = nullptr, Sleep(50);
+              }
+              if (menu == nullptr) return;
+              RECT rect{};
+              GetWindowRect(menu, &rect);
+              menu_rect_ = rect;
+              for (int i = 0; i < downs; ++i)
+                  PostThreadMessageW(loop_thread, WM_KEYDOWN, VK_DOWN, 0);
+              PostThreadMessageW(loop_thread, WM_KEYDOWN, downs == 0 ? VK_ESCAPE : VK_RETURN, 0);
+          }) {}
+    ~MenuAnswer() {
+        if (thread_.joinable()) thread_.join();
+    }
+    MenuAnswer(const MenuAnswer&) = delete;
+    MenuAnswer& operator=(const MenuAnswer&) = delete;
+
+    // Where the menu was, once the helper is done; nothing if none opened.
+    std::optional<RECT> menu_rect() {
+        thread_.join();
+        return menu_rect_;
+    }
+
+private:
+    std::optional<RECT> menu_rect_;
+    std::thread thread_;
+};
+
+TEST_F(NotificationIconTest, RightReleaseOpensTheMenuAbovePointerAndReportsTheChoice) {
+    struct Case {
+        int downs;
+        std::vector<std::string> chosen;
+    };
+    const Case cases[] = {{1, {"open"}}, {2, {"hide"}}, {3, {"quit"}}, {0, {}}};
+    auto icon = create(velinor_settings());
+    for (const Case& test_case : cases) {
+        sinks_.chosen.clear();
+        sinks_.events.clear();
+        MenuAnswer answer(test_case.downs);
+        send_pointer(WM_RBUTTONUP, {300, 300});
+        const std::optional<RECT> rect = answer.menu_rect();
+        ASSERT_TRUE(rect.has_value()) << "no menu opened";
+        // Its lower-left corner at the pointer.
+        EXPECT_EQ(rect->left, 300);
+        EXPECT_EQ(rect->bottom, 300);
+        ASSERT_EQ(sinks_.events.size(), 1u);
+        EXPECT_EQ(sinks_.events.front().button, MouseButton::Right);
+        EXPECT_EQ(sinks_.events.front().state, ButtonState::Released);
+        EXPECT_EQ(sinks_.chosen, test_case.chosen) << "after " << test_case.downs << " downs";
+    }
+}
+
+TEST_F(NotificationIconTest, LeftReleaseOpensNoMenuUnlessAskedTo) {
+    for (const bool menu_on_left_click : {false, true}) {
+        NativeTrayIconSettings settings = velinor_settings();
+        settings.menu_on_left_click = menu_on_left_click;
+        auto icon = create(settings);
+        MenuAnswer answer(0);
+        send_pointer(WM_LBUTTONUP);
+        // Without a menu the helper gives up after its wait.
+        EXPECT_EQ(answer.menu_rect().has_value(), menu_on_left_click);
+    }
+}
+
+TEST_F(NotificationIconTest, TaskbarCreatedBroadcastAddsTheIconAgain) {
+    auto icon = create(velinor_settings());
+    const NotifyCall first = last_add();
+    recorded_calls.clear();
+    SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_EQ(recorded_calls.size(), 2u);
+    EXPECT_EQ(recorded_calls.front().message, static_cast<DWORD>(NIM_DELETE));
+    const NotifyCall& again = last_add();
+    EXPECT_EQ(again.window, first.window);
+    EXPECT_EQ(again.id, first.id);
+    EXPECT_EQ(again.flags, first.flags);
+    EXPECT_EQ(again.icon, first.icon);
+    EXPECT_EQ(again.tooltip, L"Velinor");
+    EXPECT_EQ(again.callback_message, first.callback_message);
+    EXPECT_EQ(sinks_.shown.back(), true);
+}
+
+TEST_F(NotificationIconTest, AddRefusedAfterTaskbarCreatedSaysTheIconIsNotShown) {
+    auto icon = create(velinor_settings());
+    notification_area_answer = FALSE;
+    SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_EQ(sinks_.shown, (std::vector<bool>{true, false}));
+}
+
+TEST_F(NotificationIconTest, DroppingItDeletesTheIconAndItsWindow) {
+    auto icon = create(velinor_settings());
+    const NotifyCall added = last_add();
+    recorded_calls.clear();
+    icon.reset();
+    ASSERT_EQ(recorded_calls.size(), 1u);
+    EXPECT_EQ(recorded_calls.front().message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(recorded_calls.front().window, added.window);
+    EXPECT_EQ(recorded_calls.front().id, added.id);
+    EXPECT_FALSE(IsWindow(added.window));
+}
+
+}  // namespace
+}  // namespace shell::win32
