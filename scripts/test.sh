@@ -2,7 +2,7 @@
 # Sets up and runs every test: unit and end-to-end tests in the optimised
 # build, the same again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # the Windows program cross-built with the core's unit tests, all run under
-# Wine, and its resources checked, then each fuzz target for a bounded time.
+# Wine together with its resource check and installer, then each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,9 +23,6 @@ for preset in linux asan mingw; do
   echo "== $preset: tests"
   ctest --preset "$preset" | tee "build/$preset-ctest.log"
 done
-echo "== mingw: resources of velinor.exe"
-build/linux/tests/support/pe/pe_resources_check build/mingw/src/main/velinor.exe \
-  config/velinor.conf.json icons/icon.ico
 
 echo "== fuzz: build"
 cmake --preset fuzz >/dev/null
