@@ -34,15 +34,23 @@ TEST(IsComplete, NeedsAtLeastWhatTheServerAnnounced) {
 }
 
 TEST(DownloadsFolder, IsTheConfiguredOneUnlessItIsMissingOrTheHomeFolder) {
-    const std::filesystem::path home = "/home/jana";
+    // Absolute wherever the tests run: "/" here, a drive's root under Windows.
+    const std::filesystem::path root = std::filesystem::current_path().root_path();
+    const std::filesystem::path home = root / "home" / "jana";
+    const std::filesystem::path localised = home / std::filesystem::path(u8"Stiahnuté");
+    const std::filesystem::path fallback = home / "Downloads";
     const struct {
         std::optional<std::filesystem::path> configured;
         std::filesystem::path folder;
     } cases[] = {
-        {"/home/jana/Stiahnuté", "/home/jana/Stiahnuté"}, {"/data/downloads", "/data/downloads"},
-        {std::nullopt, "/home/jana/Downloads"},           {"", "/home/jana/Downloads"},
-        {"/home/jana", "/home/jana/Downloads"},           {"/home/jana/", "/home/jana/Downloads"},
-        {"/home/jana/./", "/home/jana/Downloads"},        {"Stiahnuté", "/home/jana/Downloads"},
+        {localised, localised},
+        {root / "data" / "downloads", root / "data" / "downloads"},
+        {std::nullopt, fallback},
+        {std::filesystem::path(), fallback},
+        {home, fallback},
+        {home / "", fallback},
+        {home / "." / "", fallback},
+        {std::filesystem::path(u8"Stiahnuté"), fallback},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(downloads_folder(c.configured, home), c.folder)
