@@ -5,6 +5,7 @@
 set -u
 wine_run=$1 program=$2 probe=$3 work=$4
 mkdir -p "$work"
+"$wine_run" --restart-server
 
 # Bounded: a dialog left open would hold the test to its time-out.
 timeout 90 "$wine_run" "$program" >"$work/stdout" 2>"$work/stderr" &

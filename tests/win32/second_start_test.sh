@@ -6,6 +6,7 @@
 set -u
 wine_run=$1 program=$2 probe=$3 work=$4
 mkdir -p "$work"
+"$wine_run" --restart-server
 
 timeout 90 "$wine_run" "$program" >"$work/first.stdout" 2>"$work/first.stderr" &
 first_pid=$!

@@ -7,6 +7,7 @@
 set -u
 wine_run=$1 program=$2 loader=$3 work=$4
 rm -rf "$work" && mkdir -p "$work"
+"$wine_run" --restart-server
 cp "$program" "$work/velinor.exe"
 cp "$loader" "$work/WebView2Loader.dll"
 

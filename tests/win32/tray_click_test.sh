@@ -9,6 +9,8 @@ wine_run=$1 program=$2 work=$3
 rm -rf "$work"
 mkdir -p "$work"
 
+"$wine_run" --restart-server
+
 # The desktop's explorer starts the program there and stays after it.
 "$wine_run" explorer /desktop=velinor-tray,640x480 "$program" >"$work/events" 2>"$work/stderr" &
 explorer_pid=$!
