@@ -9,27 +9,22 @@ namespace shell::gtk {
 
 namespace {
 
-// A hidden page's timers fire at most once a second, then ever more rarely
-// the longer it stays hidden, and its animations stop. Features the
-// installed engine does not know are left out.
-constexpr std::string_view kHiddenPageFeatures[] = {
-    "HiddenPageDOMTimerThrottlingEnabled",
-    "HiddenPageDOMTimerThrottlingAutoIncreases",
-    "HiddenPageCSSAnimationSuspensionEnabled",
-};
+// A hidden page's timers fire at most once a second by the engine's default;
+// this slows them down further the longer the page stays hidden. Left out
+// where the installed engine does not know it.
+constexpr std::string_view kHiddenPageTimersSlowDown = "HiddenPageDOMTimerThrottlingAutoIncreases";
 
 bool debug_rendering() {
     const char* value = g_getenv("VELINOR_DEBUG_RENDERING");
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 
-void enable_hidden_page_features(WebKitSettings* settings) {
+void slow_down_hidden_page_timers(WebKitSettings* settings) {
     WebKitFeatureList* features = webkit_settings_get_all_features();
     for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
         WebKitFeature* feature = webkit_feature_list_get(features, i);
-        const std::string_view identifier = webkit_feature_get_identifier(feature);
-        for (const auto wanted : kHiddenPageFeatures) {
-            if (identifier == wanted) webkit_settings_set_feature_enabled(settings, feature, TRUE);
+        if (webkit_feature_get_identifier(feature) == kHiddenPageTimersSlowDown) {
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
         }
     }
     webkit_feature_list_unref(features);
@@ -50,7 +45,7 @@ void ViewSettings::apply(WebKitWebView* view) const {
         webkit_settings_set_hardware_acceleration_policy(settings,
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
-    enable_hidden_page_features(settings);
+    slow_down_hidden_page_timers(settings);
 }
 
 }  // namespace shell::gtk
