@@ -91,19 +91,22 @@ class ProcessTree:
 
 
 def _thread_switches(pid):
-    """{thread id: times it was switched out} of the threads `pid` has now."""
+    """{thread id: (thread name, times it was switched out)} of the threads
+    `pid` has now."""
     switches = {}
     for task in Path(f"/proc/{pid}/task").iterdir():
         try:
             lines = (task / "status").read_text().splitlines()
         except OSError:
             continue  # the thread ended
-        count = 0
+        count, thread_name = 0, ""
         for line in lines:
             name, _, value = line.partition(":")
             if name in ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"):
                 count += int(value)
-        switches[int(task.name)] = count
+            elif name == "Name":
+                thread_name = value.strip()
+        switches[int(task.name)] = (thread_name, count)
     return switches
 
 
@@ -125,8 +128,15 @@ class WakeupMeter:
 
     def stop(self):
         self.sample()
-        # A thread started meanwhile counts from zero.
-        return sum(count - self._first.get(tid, 0) for tid, count in self._last.items())
+        return sum(self.by_thread_name().values())
+
+    def by_thread_name(self):
+        """{thread name: wakeups} since start(), as of the last reading."""
+        totals = {}
+        for tid, (name, count) in self._last.items():
+            # A thread started meanwhile counts from zero.
+            totals[name] = totals.get(name, 0) + count - self._first.get(tid, (name, 0))[1]
+        return totals
 
 
 def end_tree(tree, process, grace_seconds=5.0):

@@ -44,10 +44,14 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identi
 }
 
 WebContext::WebContext(EmbeddedFileTable files, std::unique_ptr<ScriptBridge> bridge)
-    : files_(std::move(files)), bridge_(std::move(bridge)) {}
+    : files_(std::move(files)),
+      bridge_(std::move(bridge)),
+      view_settings_(ViewSettings::for_display(gdk_display_get_default())) {}
 
 WebKitWebView* WebContext::create_web_view(const std::string& window_label) {
-    return bridge_->create_web_view(context_.get(), window_label);
+    WebKitWebView* view = bridge_->create_web_view(context_.get(), window_label);
+    view_settings_.apply(view);
+    return view;
 }
 
 }  // namespace shell::gtk

@@ -1,7 +1,8 @@
 // The WebKit context all web views of the application share: its profile
 // (cookies, storage) lives in $XDG_DATA_HOME/<identifier> and its cache in
 // $XDG_CACHE_HOME/<identifier>, both owner-only. It answers the local origin from the
-// embedded files, puts the script bridge into every web view and saves their downloads.
+// embedded files, puts the script bridge into every web view, sets each view up for
+// what it costs (view_settings.h) and saves their downloads.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -14,6 +15,7 @@
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/script_bridge.h"
+#include "shell/gtk/view_settings.h"
 
 namespace shell::gtk {
 
@@ -31,6 +33,7 @@ private:
 
     EmbeddedFileTable files_;
     std::unique_ptr<ScriptBridge> bridge_;
+    ViewSettings view_settings_;
     GObjectPtr<WebKitWebContext> context_;
     std::unique_ptr<Downloads> downloads_;
 };

@@ -6,35 +6,16 @@
 #include <thread>
 
 #include "service/service_fixture.h"
-#include "tests/support/dbus/bus_client.h"
-#include "tests/support/dbus/item_client.h"
 
 namespace e2e {
 namespace {
 
-namespace test_dbus = velinor::test_dbus;
 using namespace std::chrono_literals;
 
 class PersistenceTest : public ServiceTest {
 protected:
-    // Chooses "Ukončiť" in the tray menu, as a notification-area host would.
     void quit_through_tray() {
-        auto host = test_dbus::connect_to_bus(session().bus_address());
-        ASSERT_TRUE(host) << host.error().text;
-        const std::string item =
-            "org.kde.StatusNotifierItem-" + std::to_string(session().program().pid()) + "-1";
-        const auto properties = test_dbus::read_item_properties(host->get(), item);
-        ASSERT_TRUE(properties) << properties.error().text;
-        const test_dbus::MenuAddress menu{item, properties->menu};
-        ASSERT_TRUE(test_dbus::wait_for_menu(host->get(), menu));
-        const auto layout = test_dbus::read_menu_layout(host->get(), menu);
-        ASSERT_TRUE(layout) << layout.error().text;
-        std::int32_t quit_id = -1;
-        for (const auto& entry : layout->children) {
-            if (entry.label == "Ukončiť") quit_id = entry.id;
-        }
-        ASSERT_NE(quit_id, -1);
-        ASSERT_TRUE(test_dbus::send_menu_event(host->get(), menu, quit_id));
+        ASSERT_NO_FATAL_FAILURE(choose_in_tray("Ukončiť"));
         EXPECT_EQ(session().program().wait_for_exit(kPageTimeout), 0)
             << session().program().standard_error();
     }

@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "tests/support/dbus/bus_client.h"
+#include "tests/support/dbus/item_client.h"
+
 namespace e2e {
 
 namespace {
@@ -115,6 +118,26 @@ void ServiceTest::scroll_with_control(int x, int y, bool up) {
     const Rect client = session_->x().client_rect(window_);
     xdotool({"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y),
              "keydown", "ctrl", "click", up ? "4" : "5", "keyup", "ctrl"});
+}
+
+void ServiceTest::choose_in_tray(const std::string& label) {
+    namespace test_dbus = velinor::test_dbus;
+    auto host = test_dbus::connect_to_bus(session_->bus_address());
+    ASSERT_TRUE(host) << host.error().text;
+    const std::string item =
+        "org.kde.StatusNotifierItem-" + std::to_string(session_->program().pid()) + "-1";
+    const auto properties = test_dbus::read_item_properties(host->get(), item);
+    ASSERT_TRUE(properties) << properties.error().text;
+    const test_dbus::MenuAddress menu{item, properties->menu};
+    ASSERT_TRUE(test_dbus::wait_for_menu(host->get(), menu));
+    const auto layout = test_dbus::read_menu_layout(host->get(), menu);
+    ASSERT_TRUE(layout) << layout.error().text;
+    std::int32_t id = -1;
+    for (const auto& entry : layout->children) {
+        if (entry.label == label) id = entry.id;
+    }
+    ASSERT_NE(id, -1) << "no \"" << label << "\" in the tray menu";
+    ASSERT_TRUE(test_dbus::send_menu_event(host->get(), menu, id));
 }
 
 }  // namespace e2e

@@ -2,7 +2,7 @@
 // service sandbox (the service's host names on loopback behind a test
 // authority), the service as an HTTPS server whose pages the test writes, the
 // program in a home folder the test can prepare and keep across runs, and a
-// user's keyboard and mouse.
+// user's keyboard, mouse and tray menu.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,6 +62,9 @@ protected:
     // A left click at a point of the window's content.
     void click(int x, int y);
     void scroll_with_control(int x, int y, bool up);
+
+    // Chooses the entry with that label in the tray menu, as a notification-area host would.
+    void choose_in_tray(const std::string& label);
 
 private:
     void xdotool(const std::vector<std::string>& arguments);

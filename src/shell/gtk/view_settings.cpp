@@ -1,0 +1,51 @@
+#include "shell/gtk/view_settings.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "shell/gtk/gl_renderer.h"
+
+namespace shell::gtk {
+
+namespace {
+
+// A hidden page's timers fire at most once a second by the engine's default;
+// this slows them down further the longer the page stays hidden. Left out
+// where the installed engine does not know it.
+constexpr std::string_view kHiddenPageTimersSlowDown = "HiddenPageDOMTimerThrottlingAutoIncreases";
+
+bool debug_rendering() {
+    const char* value = g_getenv("VELINOR_DEBUG_RENDERING");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+void slow_down_hidden_page_timers(WebKitSettings* settings) {
+    WebKitFeatureList* features = webkit_settings_get_all_features();
+    for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features, i);
+        if (webkit_feature_get_identifier(feature) == kHiddenPageTimersSlowDown) {
+            webkit_settings_set_feature_enabled(settings, feature, TRUE);
+        }
+    }
+    webkit_feature_list_unref(features);
+}
+
+}  // namespace
+
+ViewSettings ViewSettings::for_display(GdkDisplay* display) {
+    const auto renderer = gl_renderer(display);
+    const RenderingPath path = rendering_path_for(renderer);
+    if (debug_rendering()) std::fprintf(stderr, "%s\n", rendering_report(path, renderer).c_str());
+    return ViewSettings(path);
+}
+
+void ViewSettings::apply(WebKitWebView* view) const {
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    if (path_ == RenderingPath::WithoutCompositing) {
+        webkit_settings_set_hardware_acceleration_policy(settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+    slow_down_hidden_page_timers(settings);
+}
+
+}  // namespace shell::gtk
