@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -155,6 +156,12 @@ std::optional<HttpRequest> HttpsServer::wait_for(
 }
 
 void HttpsServer::accept_loop() {
+    // A browser that drops a connection mid-answer must not end the test with SIGPIPE; the
+    // workers inherit this thread's mask, and the test's own children are started elsewhere.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     while (!stopping_) {
         pollfd waiting{listener_, POLLIN, 0};
         if (poll(&waiting, 1, 100) <= 0) continue;
