@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the Windows program beside the stand-in loader, which reports a runtime
+# Runs the Windows program beside the stand-in loader, told to report a runtime
 # and then fails the web view environment from the message loop: the program
 # asks for its data in the local application data folder, shows no dialog,
 # and ends with the setup report and 101.
@@ -11,7 +11,7 @@ rm -rf "$work" && mkdir -p "$work"
 cp "$program" "$work/velinor.exe"
 cp "$loader" "$work/WebView2Loader.dll"
 
-timeout 90 "$wine_run" "$work/velinor.exe" >"$work/stdout" 2>"$work/stderr"
+VELINOR_STAND_IN_ENVIRONMENT=fail timeout 90 "$wine_run" "$work/velinor.exe" >"$work/stdout" 2>"$work/stderr"
 status=$?
 # Windows ends the lines of a text stream with CR LF.
 tr -d '\r' <"$work/stderr" >"$work/stderr.txt"

@@ -1,0 +1,81 @@
+#include "controller.h"
+
+namespace stand_in {
+
+Controller::Controller(HWND parent_) : ComObject(table()), parent(parent_), view(new WebView) {}
+
+Controller::~Controller() {
+    view->release();
+    if (accelerator_key_pressed != nullptr) {
+        accelerator_key_pressed->lpVtbl->Release(accelerator_key_pressed);
+    }
+}
+
+bool Controller::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2Controller) ||
+           IsEqualIID(iid, IID_ICoreWebView2Controller2) ||
+           IsEqualIID(iid, IID_ICoreWebView2Controller3) ||
+           IsEqualIID(iid, IID_ICoreWebView2Controller4);
+}
+
+const ICoreWebView2Controller4Vtbl& Controller::table() {
+    using Self = ICoreWebView2Controller4;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_IsVisible = [](Self* me, BOOL* visible) -> HRESULT {
+            *visible = self(me)->visible;
+            return S_OK;
+        };
+        t.put_IsVisible = [](Self* me, BOOL visible) -> HRESULT {
+            self(me)->visible = visible;
+            return S_OK;
+        };
+        t.get_Bounds = [](Self* me, RECT* bounds) -> HRESULT {
+            *bounds = self(me)->bounds;
+            return S_OK;
+        };
+        t.put_Bounds = [](Self* me, RECT bounds) -> HRESULT {
+            self(me)->bounds = bounds;
+            return S_OK;
+        };
+        t.get_ZoomFactor = [](Self*, double* zoom) -> HRESULT {
+            *zoom = 1.0;
+            return S_OK;
+        };
+        t.MoveFocus = [](Self*, COREWEBVIEW2_MOVE_FOCUS_REASON) -> HRESULT { return S_OK; };
+        t.add_AcceleratorKeyPressed =
+            [](Self* me, ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+               EventRegistrationToken* token) -> HRESULT {
+            handler->lpVtbl->AddRef(handler);
+            self(me)->accelerator_key_pressed = handler;
+            token->value = 1;
+            return S_OK;
+        };
+        t.get_ParentWindow = [](Self* me, HWND* parent) -> HRESULT {
+            *parent = self(me)->parent;
+            return S_OK;
+        };
+        t.NotifyParentWindowPositionChanged = [](Self*) -> HRESULT { return S_OK; };
+        t.Close = [](Self* me) -> HRESULT {
+            self(me)->closed = true;
+            return S_OK;
+        };
+        t.get_CoreWebView2 = [](Self* me, ICoreWebView2** view) -> HRESULT {
+            self(me)->view->add_ref();
+            *view = self(me)->view->as<ICoreWebView2>();
+            return S_OK;
+        };
+        t.get_AllowExternalDrop = [](Self* me, BOOL* allow) -> HRESULT {
+            *allow = self(me)->allow_external_drop;
+            return S_OK;
+        };
+        t.put_AllowExternalDrop = [](Self* me, BOOL allow) -> HRESULT {
+            self(me)->allow_external_drop = allow;
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace stand_in

@@ -1,0 +1,166 @@
+#include "event_args.h"
+
+#include <utility>
+
+#include "text.h"
+
+namespace stand_in {
+
+NavigationStartingArgs::NavigationStartingArgs(std::wstring uri_)
+    : ComObject(table()), uri(std::move(uri_)) {}
+
+bool NavigationStartingArgs::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2NavigationStartingEventArgs);
+}
+
+const ICoreWebView2NavigationStartingEventArgsVtbl& NavigationStartingArgs::table() {
+    using Args = ICoreWebView2NavigationStartingEventArgs;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_Uri = [](Args* me, LPWSTR* uri) -> HRESULT {
+            *uri = task_string(self(me)->uri);
+            return S_OK;
+        };
+        // What the stand-in raises no user started.
+        t.get_IsUserInitiated = [](Args*, BOOL* user) -> HRESULT {
+            *user = FALSE;
+            return S_OK;
+        };
+        t.get_IsRedirected = [](Args*, BOOL* redirected) -> HRESULT {
+            *redirected = FALSE;
+            return S_OK;
+        };
+        t.get_Cancel = [](Args* me, BOOL* cancel) -> HRESULT {
+            *cancel = self(me)->cancel;
+            return S_OK;
+        };
+        t.put_Cancel = [](Args* me, BOOL cancel) -> HRESULT {
+            self(me)->cancel = cancel;
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+WebResourceResponse::WebResourceResponse(IStream* content_, int status_, std::wstring reason_,
+                                         std::wstring headers_)
+    : ComObject(table()),
+      content(content_),
+      status(status_),
+      reason(std::move(reason_)),
+      headers(std::move(headers_)) {
+    if (content != nullptr) IStream_AddRef(content);
+}
+
+WebResourceResponse::~WebResourceResponse() {
+    if (content != nullptr) IStream_Release(content);
+}
+
+bool WebResourceResponse::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2WebResourceResponse);
+}
+
+const ICoreWebView2WebResourceResponseVtbl& WebResourceResponse::table() {
+    using Response = ICoreWebView2WebResourceResponse;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_StatusCode = [](Response* me, int* status) -> HRESULT {
+            *status = self(me)->status;
+            return S_OK;
+        };
+        t.get_ReasonPhrase = [](Response* me, LPWSTR* reason) -> HRESULT {
+            *reason = task_string(self(me)->reason);
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+WebResourceRequest::WebResourceRequest(std::wstring uri_) : ComObject(table()), uri(std::move(uri_)) {}
+
+bool WebResourceRequest::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2WebResourceRequest);
+}
+
+const ICoreWebView2WebResourceRequestVtbl& WebResourceRequest::table() {
+    using Request = ICoreWebView2WebResourceRequest;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_Uri = [](Request* me, LPWSTR* uri) -> HRESULT {
+            *uri = task_string(self(me)->uri);
+            return S_OK;
+        };
+        t.get_Method = [](Request*, LPWSTR* method) -> HRESULT {
+            *method = task_string(L"GET");
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+WebResourceRequestedArgs::WebResourceRequestedArgs(std::wstring uri)
+    : ComObject(table()), request(new WebResourceRequest(std::move(uri))) {}
+
+WebResourceRequestedArgs::~WebResourceRequestedArgs() {
+    request->release();
+    if (response != nullptr) response->release();
+}
+
+bool WebResourceRequestedArgs::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2WebResourceRequestedEventArgs);
+}
+
+const ICoreWebView2WebResourceRequestedEventArgsVtbl& WebResourceRequestedArgs::table() {
+    using Args = ICoreWebView2WebResourceRequestedEventArgs;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_Request = [](Args* me, ICoreWebView2WebResourceRequest** request) -> HRESULT {
+            self(me)->request->add_ref();
+            *request = self(me)->request->as<ICoreWebView2WebResourceRequest>();
+            return S_OK;
+        };
+        t.put_Response = [](Args* me, ICoreWebView2WebResourceResponse* response) -> HRESULT {
+            // Only the stand-in's environment makes responses.
+            auto* made = WebResourceResponse::self(response);
+            made->add_ref();
+            if (self(me)->response != nullptr) self(me)->response->release();
+            self(me)->response = made;
+            return S_OK;
+        };
+        t.get_ResourceContext = [](Args*, COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) -> HRESULT {
+            *context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+WebMessageReceivedArgs::WebMessageReceivedArgs(std::wstring source_, std::wstring message_)
+    : ComObject(table()), source(std::move(source_)), message(std::move(message_)) {}
+
+bool WebMessageReceivedArgs::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2WebMessageReceivedEventArgs);
+}
+
+const ICoreWebView2WebMessageReceivedEventArgsVtbl& WebMessageReceivedArgs::table() {
+    using Args = ICoreWebView2WebMessageReceivedEventArgs;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_Source = [](Args* me, LPWSTR* source) -> HRESULT {
+            *source = task_string(self(me)->source);
+            return S_OK;
+        };
+        t.TryGetWebMessageAsString = [](Args* me, LPWSTR* message) -> HRESULT {
+            *message = task_string(self(me)->message);
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace stand_in

@@ -1,0 +1,82 @@
+// Test code only: what the stand-in hands the program's event handlers, and
+// the response the program builds for a web resource request. Each keeps
+// what the program set on it for the step that raised the event to log.
+#pragma once
+
+#include <string>
+
+#include "com_object.h"
+
+namespace stand_in {
+
+class NavigationStartingArgs
+    : public ComObject<NavigationStartingArgs, ICoreWebView2NavigationStartingEventArgsVtbl> {
+public:
+    explicit NavigationStartingArgs(std::wstring uri);
+    static bool answers(REFIID iid);
+
+    const std::wstring uri;
+    BOOL cancel = FALSE;
+
+private:
+    static const ICoreWebView2NavigationStartingEventArgsVtbl& table();
+};
+
+class WebResourceResponse
+    : public ComObject<WebResourceResponse, ICoreWebView2WebResourceResponseVtbl> {
+public:
+    WebResourceResponse(IStream* content, int status, std::wstring reason, std::wstring headers);
+    ~WebResourceResponse();
+    static bool answers(REFIID iid);
+
+    IStream* const content;
+    const int status;
+    const std::wstring reason;
+    // As the program gave them: "Name: value" lines, each ended by CR LF.
+    const std::wstring headers;
+
+private:
+    static const ICoreWebView2WebResourceResponseVtbl& table();
+};
+
+class WebResourceRequest
+    : public ComObject<WebResourceRequest, ICoreWebView2WebResourceRequestVtbl> {
+public:
+    explicit WebResourceRequest(std::wstring uri);
+    static bool answers(REFIID iid);
+
+    const std::wstring uri;
+
+private:
+    static const ICoreWebView2WebResourceRequestVtbl& table();
+};
+
+class WebResourceRequestedArgs
+    : public ComObject<WebResourceRequestedArgs, ICoreWebView2WebResourceRequestedEventArgsVtbl> {
+public:
+    explicit WebResourceRequestedArgs(std::wstring uri);
+    ~WebResourceRequestedArgs();
+    static bool answers(REFIID iid);
+
+    WebResourceRequest* const request;
+    // Null until the program answers.
+    WebResourceResponse* response = nullptr;
+
+private:
+    static const ICoreWebView2WebResourceRequestedEventArgsVtbl& table();
+};
+
+class WebMessageReceivedArgs
+    : public ComObject<WebMessageReceivedArgs, ICoreWebView2WebMessageReceivedEventArgsVtbl> {
+public:
+    WebMessageReceivedArgs(std::wstring source, std::wstring message);
+    static bool answers(REFIID iid);
+
+    const std::wstring source;
+    const std::wstring message;
+
+private:
+    static const ICoreWebView2WebMessageReceivedEventArgsVtbl& table();
+};
+
+}  // namespace stand_in

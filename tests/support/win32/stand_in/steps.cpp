@@ -1,0 +1,209 @@
+#include "steps.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "text.h"
+#include "tray_recorder.h"
+
+namespace stand_in {
+
+namespace {
+
+constexpr UINT kStepInterval = 200;
+
+Controller* played = nullptr;
+std::deque<std::string> steps;
+
+HWND window() { return played->parent; }
+
+std::string yes_no(bool value) { return value ? "yes" : "no"; }
+
+std::string rect_text(const RECT& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+           " " + std::to_string(r.bottom);
+}
+
+// "<first word>" and "<the rest>" of a step.
+std::pair<std::string, std::string> split(const std::string& text) {
+    const auto cut = text.find(' ');
+    if (cut == std::string::npos) return {text, {}};
+    return {text.substr(0, cut), text.substr(cut + 1)};
+}
+
+void navigate(const std::string& address, bool main_frame) {
+    const bool allowed = played->view->raise_navigation(wide(address), main_frame);
+    log_line(std::string(main_frame ? "navigation " : "frame navigation ") + address +
+             (allowed ? " allowed" : " cancelled"));
+}
+
+void write_body(IStream* content, const std::string& file) {
+    std::ofstream out(std::filesystem::path(wide(file)), std::ios::binary);
+    if (content == nullptr) return;
+    IStream_Seek(content, LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
+    char buffer[4096];
+    ULONG read = 0;
+    while (SUCCEEDED(IStream_Read(content, buffer, sizeof(buffer), &read)) && read > 0) {
+        out.write(buffer, read);
+    }
+}
+
+void request(const std::string& arguments) {
+    const auto [address, file] = split(arguments);
+    auto* args = played->view->raise_resource_request(wide(address));
+    if (const auto* response = args->response) {
+        log_line("response " + std::to_string(response->status) + " " + utf8(response->reason));
+        std::string headers = utf8(response->headers);
+        for (std::size_t at = 0; at < headers.size();) {
+            const auto end = headers.find("\r\n", at);
+            log_line("header " + headers.substr(at, end - at));
+            if (end == std::string::npos) break;
+            at = end + 2;
+        }
+        write_body(response->content, file);
+    } else {
+        log_line("response none");
+    }
+    args->release();
+}
+
+void message(const std::string& arguments) {
+    auto [source, text] = split(arguments);
+    const auto key = played->view->bridge_key();
+    for (auto at = text.find("@KEY@"); at != std::string::npos; at = text.find("@KEY@")) {
+        text.replace(at, 5, key ? utf8(*key) : "");
+    }
+    const auto replies = played->view->raise_message(wide(source), wide(text));
+    if (replies.empty()) log_line("reply nothing");
+    for (const auto& reply : replies) log_line("reply " + utf8(reply));
+}
+
+void log_web_view() {
+    const auto* settings = played->view->settings;
+    log_line("dev-tools " + yes_no(settings->dev_tools) + " host-objects " +
+             yes_no(settings->host_objects) + " web-messages " + yes_no(settings->web_messages));
+    log_line("external-drop " + yes_no(played->allow_external_drop));
+    log_line("bridge-key " + yes_no(played->view->bridge_key().has_value()));
+    for (const auto& filter : played->view->resource_filters) log_line("filter " + utf8(filter));
+    for (const auto& page : played->view->navigations) log_line("loaded " + utf8(page));
+}
+
+void log_geometry() {
+    log_line("dpi " + std::to_string(GetDpiForWindow(window())));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    log_line("work " + rect_text(monitor.rcWork));
+    RECT outer{};
+    GetWindowRect(window(), &outer);
+    log_line("outer " + rect_text(outer));
+    RECT client{};
+    GetClientRect(window(), &client);
+    MapWindowPoints(window(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    log_line("client " + rect_text(client));
+    MINMAXINFO limits{};
+    SendMessageW(window(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    log_line("minimum " + std::to_string(limits.ptMinTrackSize.x) + " " +
+             std::to_string(limits.ptMinTrackSize.y));
+    log_line("bounds " + rect_text(played->bounds));
+}
+
+void log_window() {
+    log_line("window visible " + yes_no(IsWindowVisible(window())) + " minimised " +
+             yes_no(IsIconic(window())) + " foreground " +
+             yes_no(GetForegroundWindow() == window()) + " controller-visible " +
+             yes_no(played->visible));
+}
+
+void tray(const std::string& name) {
+    static const std::map<std::string, UINT> kMessages = {
+        {"WM_LBUTTONDOWN", WM_LBUTTONDOWN}, {"WM_LBUTTONUP", WM_LBUTTONUP},
+        {"WM_LBUTTONDBLCLK", WM_LBUTTONDBLCLK}, {"WM_RBUTTONDOWN", WM_RBUTTONDOWN},
+        {"WM_RBUTTONUP", WM_RBUTTONUP}, {"WM_MBUTTONDOWN", WM_MBUTTONDOWN},
+        {"WM_MBUTTONUP", WM_MBUTTONUP}, {"WM_MOUSEMOVE", WM_MOUSEMOVE}};
+    const auto& icon = recorded_icon();
+    const auto found = kMessages.find(name);
+    if (icon.window == nullptr || found == kMessages.end()) {
+        log_line("tray " + name + " not sent");
+        return;
+    }
+    PostMessageW(icon.window, icon.callback_message, 0, static_cast<LPARAM>(found->second));
+}
+
+void choose_menu_item(const std::string& number) {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (menu == nullptr || !IsWindowVisible(menu)) {
+        log_line("no menu open");
+        return;
+    }
+    log_line("menu open");
+    for (int i = std::atoi(number.c_str()); i > 0; --i) PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+void play(const std::string& step) {
+    const auto [name, arguments] = split(step);
+    if (name == "navigate") {
+        navigate(arguments, true);
+    } else if (name == "frame-navigate") {
+        navigate(arguments, false);
+    } else if (name == "request") {
+        request(arguments);
+    } else if (name == "message") {
+        message(arguments);
+    } else if (name == "web-view") {
+        log_web_view();
+    } else if (name == "geometry") {
+        log_geometry();
+    } else if (name == "window") {
+        log_window();
+    } else if (name == "close") {
+        PostMessageW(window(), WM_CLOSE, 0, 0);
+    } else if (name == "minimise") {
+        ShowWindow(window(), SW_MINIMIZE);
+    } else if (name == "hide") {
+        ShowWindow(window(), SW_HIDE);
+    } else if (name == "tray") {
+        tray(arguments);
+    } else if (name == "menu") {
+        choose_menu_item(arguments);
+    } else if (name == "taskbar-created") {
+        PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    } else if (name == "end-session") {
+        SendMessageW(FindWindowW(L"VelinorControl", nullptr), WM_ENDSESSION, TRUE, 0);
+    } else {
+        log_line("unknown step " + step);
+    }
+}
+
+void CALLBACK next_step(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (steps.empty()) return;
+    const std::string step = steps.front();
+    steps.pop_front();
+    // The next one is due even when this one opens a modal loop (the tray's menu).
+    if (!steps.empty()) SetTimer(nullptr, 0, kStepInterval, &next_step);
+    play(step);
+}
+
+}  // namespace
+
+void play_steps(Controller& controller) {
+    const char* script = std::getenv("VELINOR_STAND_IN_SCRIPT");
+    if (script == nullptr) return;
+    played = &controller;
+    std::ifstream in(std::filesystem::path(wide(script)));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) steps.push_back(line);
+    }
+    log_line("playing " + std::to_string(steps.size()) + " steps");
+    SetTimer(nullptr, 0, kStepInterval, &next_step);
+}
+
+}  // namespace stand_in

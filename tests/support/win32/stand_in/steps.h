@@ -1,0 +1,38 @@
+// Test code only: the steps the stand-in plays once the program has its
+// controller, read from the file VELINOR_STAND_IN_SCRIPT names, one a line,
+// each from a one-shot timer 200 ms after the one before:
+//
+//   navigate <address>          raise the window's NavigationStarting; logs
+//                               "navigation <address> allowed|cancelled"
+//   frame-navigate <address>    the same for a frame ("frame navigation ...")
+//   request <address> <file>    raise WebResourceRequested; logs "response
+//                               <status> <reason>", "header <line>" each, and
+//                               writes the body to <file>
+//   message <source> <text>     raise WebMessageReceived from page <source>
+//                               with <text>, @KEY@ in it replaced by the
+//                               bridge script's key; logs "reply <text>" for
+//                               each message posted back, or "reply nothing"
+//   web-view                    logs the settings, drop and script the program set
+//   geometry                    logs the window's DPI, the primary monitor's
+//                               work area ("work"), the window's rectangle
+//                               ("outer") and client area ("client") on the
+//                               screen, its minimum size and the controller's
+//                               bounds
+//   window                      logs whether the window is visible, minimised,
+//                               in the foreground, and the controller visible
+//   close | minimise | hide     to the window, as the system would
+//   tray <pointer message>      post the icon's callback, e.g. WM_LBUTTONUP
+//   menu <n>                    choose the n-th item of the open popup menu
+//                               with the keyboard
+//   taskbar-created             broadcast "TaskbarCreated"
+//   end-session                 tell the program the session ends
+#pragma once
+
+#include "controller.h"
+
+namespace stand_in {
+
+// Plays the steps, if a script is named, against this controller.
+void play_steps(Controller& controller);
+
+}  // namespace stand_in

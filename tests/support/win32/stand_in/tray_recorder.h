@@ -1,0 +1,21 @@
+// Test code only: records the program's calls of Shell_NotifyIconW. When the
+// library is loaded it points the program's import of that function at a
+// recorder that logs each call ("tray add|modify|delete tip <tooltip>") and
+// passes it on to the system's.
+#pragma once
+
+#include <windows.h>
+
+namespace stand_in {
+
+// Where the notification area sends the icon's callbacks, as the program last added it.
+struct RecordedIcon {
+    HWND window = nullptr;
+    UINT callback_message = 0;
+};
+
+const RecordedIcon& recorded_icon();
+
+void record_notification_icon_calls();
+
+}  // namespace stand_in

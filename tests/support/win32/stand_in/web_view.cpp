@@ -1,0 +1,192 @@
+#include "web_view.h"
+
+#include "text.h"
+
+namespace stand_in {
+
+namespace {
+
+// One handler an event: the program registers each once.
+template <typename Handler>
+HRESULT keep(Handler*& slot, Handler* handler, EventRegistrationToken* token) {
+    if (handler == nullptr) return E_INVALIDARG;
+    handler->lpVtbl->AddRef(handler);
+    if (slot != nullptr) slot->lpVtbl->Release(slot);
+    slot = handler;
+    if (token != nullptr) token->value = 1;
+    return S_OK;
+}
+
+template <typename Handler>
+void drop(Handler*& slot) {
+    if (slot != nullptr) slot->lpVtbl->Release(slot);
+    slot = nullptr;
+}
+
+}  // namespace
+
+Settings::Settings() : ComObject(table()) {}
+
+bool Settings::answers(REFIID iid) { return IsEqualIID(iid, IID_ICoreWebView2Settings); }
+
+const ICoreWebView2SettingsVtbl& Settings::table() {
+    using Self = ICoreWebView2Settings;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_AreDevToolsEnabled = [](Self* me, BOOL* on) -> HRESULT {
+            *on = self(me)->dev_tools;
+            return S_OK;
+        };
+        t.put_AreDevToolsEnabled = [](Self* me, BOOL on) -> HRESULT {
+            self(me)->dev_tools = on;
+            return S_OK;
+        };
+        t.get_AreHostObjectsAllowed = [](Self* me, BOOL* on) -> HRESULT {
+            *on = self(me)->host_objects;
+            return S_OK;
+        };
+        t.put_AreHostObjectsAllowed = [](Self* me, BOOL on) -> HRESULT {
+            self(me)->host_objects = on;
+            return S_OK;
+        };
+        t.get_IsWebMessageEnabled = [](Self* me, BOOL* on) -> HRESULT {
+            *on = self(me)->web_messages;
+            return S_OK;
+        };
+        t.put_IsWebMessageEnabled = [](Self* me, BOOL on) -> HRESULT {
+            self(me)->web_messages = on;
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+WebView::WebView() : ComObject(table()), settings(new Settings) {}
+
+WebView::~WebView() {
+    settings->release();
+    drop(navigation_starting);
+    drop(frame_navigation_starting);
+    drop(new_window_requested);
+    drop(web_resource_requested);
+    drop(web_message_received);
+    drop(download_starting);
+}
+
+bool WebView::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2) || IsEqualIID(iid, IID_ICoreWebView2_2) ||
+           IsEqualIID(iid, IID_ICoreWebView2_3) || IsEqualIID(iid, IID_ICoreWebView2_4);
+}
+
+bool WebView::raise_navigation(const std::wstring& uri, bool main_frame) {
+    auto* handler = main_frame ? navigation_starting : frame_navigation_starting;
+    if (handler == nullptr) return true;
+    auto* args = new NavigationStartingArgs(uri);
+    handler->lpVtbl->Invoke(handler, as<ICoreWebView2>(),
+                            args->as<ICoreWebView2NavigationStartingEventArgs>());
+    const bool allowed = args->cancel == FALSE;
+    args->release();
+    return allowed;
+}
+
+WebResourceRequestedArgs* WebView::raise_resource_request(const std::wstring& uri) {
+    auto* args = new WebResourceRequestedArgs(uri);
+    if (web_resource_requested != nullptr) {
+        web_resource_requested->lpVtbl->Invoke(
+            web_resource_requested, as<ICoreWebView2>(),
+            args->as<ICoreWebView2WebResourceRequestedEventArgs>());
+    }
+    return args;
+}
+
+std::vector<std::wstring> WebView::raise_message(const std::wstring& source,
+                                                 const std::wstring& message) {
+    posted.clear();
+    if (web_message_received == nullptr || settings->web_messages == FALSE) return {};
+    auto* args = new WebMessageReceivedArgs(source, message);
+    web_message_received->lpVtbl->Invoke(web_message_received, as<ICoreWebView2>(),
+                                         args->as<ICoreWebView2WebMessageReceivedEventArgs>());
+    args->release();
+    return posted;
+}
+
+std::optional<std::wstring> WebView::bridge_key() const {
+    static constexpr std::wstring_view kMarker = L"var key = \"";
+    for (const auto& script : scripts) {
+        const auto at = script.find(kMarker);
+        if (at == std::wstring::npos) continue;
+        const auto start = at + kMarker.size();
+        const auto end = script.find(L'"', start);
+        if (end != std::wstring::npos) return script.substr(start, end - start);
+    }
+    return std::nullopt;
+}
+
+const ICoreWebView2_4Vtbl& WebView::table() {
+    using Self = ICoreWebView2_4;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_Settings = [](Self* me, ICoreWebView2Settings** settings) -> HRESULT {
+            self(me)->settings->add_ref();
+            *settings = self(me)->settings->as<ICoreWebView2Settings>();
+            return S_OK;
+        };
+        t.get_Source = [](Self* me, LPWSTR* uri) -> HRESULT {
+            const auto& pages = self(me)->navigations;
+            *uri = task_string(pages.empty() ? L"about:blank" : pages.back());
+            return S_OK;
+        };
+        t.Navigate = [](Self* me, LPCWSTR uri) -> HRESULT {
+            self(me)->navigations.push_back(copy_of(uri));
+            return S_OK;
+        };
+        t.AddScriptToExecuteOnDocumentCreated =
+            [](Self* me, LPCWSTR script,
+               ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) -> HRESULT {
+            self(me)->scripts.push_back(copy_of(script));
+            if (done != nullptr) done->lpVtbl->Invoke(done, S_OK, L"1");
+            return S_OK;
+        };
+        t.AddWebResourceRequestedFilter = [](Self* me, LPCWSTR uri,
+                                             COREWEBVIEW2_WEB_RESOURCE_CONTEXT) -> HRESULT {
+            self(me)->resource_filters.push_back(copy_of(uri));
+            return S_OK;
+        };
+        t.PostWebMessageAsString = [](Self* me, LPCWSTR message) -> HRESULT {
+            self(me)->posted.push_back(copy_of(message));
+            return S_OK;
+        };
+        t.add_NavigationStarting = [](Self* me, ICoreWebView2NavigationStartingEventHandler* handler,
+                                      EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->navigation_starting, handler, token);
+        };
+        t.add_FrameNavigationStarting =
+            [](Self* me, ICoreWebView2NavigationStartingEventHandler* handler,
+               EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->frame_navigation_starting, handler, token);
+        };
+        t.add_NewWindowRequested = [](Self* me, ICoreWebView2NewWindowRequestedEventHandler* handler,
+                                      EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->new_window_requested, handler, token);
+        };
+        t.add_WebResourceRequested =
+            [](Self* me, ICoreWebView2WebResourceRequestedEventHandler* handler,
+               EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->web_resource_requested, handler, token);
+        };
+        t.add_WebMessageReceived =
+            [](Self* me, ICoreWebView2WebMessageReceivedEventHandler* handler,
+               EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->web_message_received, handler, token);
+        };
+        t.add_DownloadStarting = [](Self* me, ICoreWebView2DownloadStartingEventHandler* handler,
+                                    EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->download_starting, handler, token);
+        };
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace stand_in
