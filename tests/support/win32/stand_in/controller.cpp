@@ -43,9 +43,9 @@ const ICoreWebView2Controller4Vtbl& Controller::table() {
             return S_OK;
         };
         t.MoveFocus = [](Self*, COREWEBVIEW2_MOVE_FOCUS_REASON) -> HRESULT { return S_OK; };
-        t.add_AcceleratorKeyPressed =
-            [](Self* me, ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
-               EventRegistrationToken* token) -> HRESULT {
+        t.add_AcceleratorKeyPressed = [](Self* me,
+                                         ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
+                                         EventRegistrationToken* token) -> HRESULT {
             handler->lpVtbl->AddRef(handler);
             self(me)->accelerator_key_pressed = handler;
             token->value = 1;

@@ -21,8 +21,7 @@ void CALLBACK complete(HWND, UINT, UINT_PTR timer, DWORD) {
     const PendingController made = pending;
     pending = {};
     auto* controller = new Controller(made.parent);
-    made.handler->lpVtbl->Invoke(made.handler, S_OK,
-                                 controller->as<ICoreWebView2Controller>());
+    made.handler->lpVtbl->Invoke(made.handler, S_OK, controller->as<ICoreWebView2Controller>());
     made.handler->lpVtbl->Release(made.handler);
     // The steps keep the stand-in's own reference for as long as the process runs.
     play_steps(*controller);
@@ -50,9 +49,9 @@ const ICoreWebView2EnvironmentVtbl& Environment::table() {
         t.CreateWebResourceResponse = [](Self*, IStream* content, int status, LPCWSTR reason,
                                          LPCWSTR headers,
                                          ICoreWebView2WebResourceResponse** response) -> HRESULT {
-            *response = (new WebResourceResponse(content, status, copy_of(reason),
-                                                 copy_of(headers)))
-                            ->as<ICoreWebView2WebResourceResponse>();
+            *response =
+                (new WebResourceResponse(content, status, copy_of(reason), copy_of(headers)))
+                    ->as<ICoreWebView2WebResourceResponse>();
             return S_OK;
         };
         t.get_BrowserVersionString = [](Self*, LPWSTR* version) -> HRESULT {

@@ -78,7 +78,8 @@ const ICoreWebView2WebResourceResponseVtbl& WebResourceResponse::table() {
     return table;
 }
 
-WebResourceRequest::WebResourceRequest(std::wstring uri_) : ComObject(table()), uri(std::move(uri_)) {}
+WebResourceRequest::WebResourceRequest(std::wstring uri_)
+    : ComObject(table()), uri(std::move(uri_)) {}
 
 bool WebResourceRequest::answers(REFIID iid) {
     return IsEqualIID(iid, IID_ICoreWebView2WebResourceRequest);

@@ -122,10 +122,10 @@ void log_window() {
 
 void tray(const std::string& name) {
     static const std::map<std::string, UINT> kMessages = {
-        {"WM_LBUTTONDOWN", WM_LBUTTONDOWN}, {"WM_LBUTTONUP", WM_LBUTTONUP},
+        {"WM_LBUTTONDOWN", WM_LBUTTONDOWN},     {"WM_LBUTTONUP", WM_LBUTTONUP},
         {"WM_LBUTTONDBLCLK", WM_LBUTTONDBLCLK}, {"WM_RBUTTONDOWN", WM_RBUTTONDOWN},
-        {"WM_RBUTTONUP", WM_RBUTTONUP}, {"WM_MBUTTONDOWN", WM_MBUTTONDOWN},
-        {"WM_MBUTTONUP", WM_MBUTTONUP}, {"WM_MOUSEMOVE", WM_MOUSEMOVE}};
+        {"WM_RBUTTONUP", WM_RBUTTONUP},         {"WM_MBUTTONDOWN", WM_MBUTTONDOWN},
+        {"WM_MBUTTONUP", WM_MBUTTONUP},         {"WM_MOUSEMOVE", WM_MOUSEMOVE}};
     const auto& icon = recorded_icon();
     const auto found = kMessages.find(name);
     if (icon.window == nullptr || found == kMessages.end()) {

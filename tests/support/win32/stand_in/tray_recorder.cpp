@@ -18,11 +18,16 @@ RecordedIcon icon;
 
 const char* action_name(DWORD action) {
     switch (action) {
-        case NIM_ADD: return "add";
-        case NIM_MODIFY: return "modify";
-        case NIM_DELETE: return "delete";
-        case NIM_SETVERSION: return "set-version";
-        default: return "other";
+        case NIM_ADD:
+            return "add";
+        case NIM_MODIFY:
+            return "modify";
+        case NIM_DELETE:
+            return "delete";
+        case NIM_SETVERSION:
+            return "set-version";
+        default:
+            return "other";
     }
 }
 

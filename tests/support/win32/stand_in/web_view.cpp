@@ -157,27 +157,29 @@ const ICoreWebView2_4Vtbl& WebView::table() {
             self(me)->posted.push_back(copy_of(message));
             return S_OK;
         };
-        t.add_NavigationStarting = [](Self* me, ICoreWebView2NavigationStartingEventHandler* handler,
+        t.add_NavigationStarting = [](Self* me,
+                                      ICoreWebView2NavigationStartingEventHandler* handler,
                                       EventRegistrationToken* token) -> HRESULT {
             return keep(self(me)->navigation_starting, handler, token);
         };
-        t.add_FrameNavigationStarting =
-            [](Self* me, ICoreWebView2NavigationStartingEventHandler* handler,
-               EventRegistrationToken* token) -> HRESULT {
+        t.add_FrameNavigationStarting = [](Self* me,
+                                           ICoreWebView2NavigationStartingEventHandler* handler,
+                                           EventRegistrationToken* token) -> HRESULT {
             return keep(self(me)->frame_navigation_starting, handler, token);
         };
-        t.add_NewWindowRequested = [](Self* me, ICoreWebView2NewWindowRequestedEventHandler* handler,
+        t.add_NewWindowRequested = [](Self* me,
+                                      ICoreWebView2NewWindowRequestedEventHandler* handler,
                                       EventRegistrationToken* token) -> HRESULT {
             return keep(self(me)->new_window_requested, handler, token);
         };
-        t.add_WebResourceRequested =
-            [](Self* me, ICoreWebView2WebResourceRequestedEventHandler* handler,
-               EventRegistrationToken* token) -> HRESULT {
+        t.add_WebResourceRequested = [](Self* me,
+                                        ICoreWebView2WebResourceRequestedEventHandler* handler,
+                                        EventRegistrationToken* token) -> HRESULT {
             return keep(self(me)->web_resource_requested, handler, token);
         };
-        t.add_WebMessageReceived =
-            [](Self* me, ICoreWebView2WebMessageReceivedEventHandler* handler,
-               EventRegistrationToken* token) -> HRESULT {
+        t.add_WebMessageReceived = [](Self* me,
+                                      ICoreWebView2WebMessageReceivedEventHandler* handler,
+                                      EventRegistrationToken* token) -> HRESULT {
             return keep(self(me)->web_message_received, handler, token);
         };
         t.add_DownloadStarting = [](Self* me, ICoreWebView2DownloadStartingEventHandler* handler,

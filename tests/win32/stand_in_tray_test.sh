@@ -1,0 +1,58 @@
+#!/bin/sh
+# Runs the Windows program beside the stand-in runtime, which records the
+# program's notification-area calls and plays the notification area: icon
+# callbacks for each pointer action, the menu's three items chosen with the
+# keyboard, and a "TaskbarCreated" broadcast. "Ukončiť" ends the program with
+# 0 and takes the icon away.
+# usage: stand_in_tray_test.sh <wine-run> <velinor.exe> <stand_in_loader.dll> <work dir>
+set -u
+wine_run=$1 program=$2 loader=$3 work=$4
+failed=0
+. "$(dirname "$0")/stand_in_common.sh"
+"$wine_run" --restart-server
+
+# A step ("-" for none), then the window as the step leaves it ("-" for no look).
+shown="window visible yes minimised no foreground yes controller-visible yes"
+hidden="window visible no minimised no foreground no controller-visible no"
+# Wine, with no other window to activate, leaves a minimised window the foreground one.
+minimised="window visible yes minimised yes foreground yes controller-visible no"
+table="
+-|$shown
+close|$hidden
+tray WM_LBUTTONUP|$shown
+minimise|$minimised
+tray WM_LBUTTONUP|$shown
+tray WM_RBUTTONUP|-
+menu 2|$hidden
+tray WM_MBUTTONDOWN|-
+tray WM_MBUTTONUP|-
+tray WM_MOUSEMOVE|-
+tray WM_LBUTTONDOWN|$hidden
+tray WM_RBUTTONUP|-
+menu 1|$shown
+taskbar-created|-
+tray WM_RBUTTONUP|-
+menu 3|-
+"
+echo "$table" | while IFS='|' read -r step look; do
+  [ -n "$step" ] || continue
+  [ "$step" = - ] || echo "$step"
+  [ "$look" = - ] || echo window
+done >"$work/tray.steps"
+run_program tray
+
+expect_status tray 0
+echo "$table" | sed -n 's/^[^|]*|\(window .*\)$/\1/p' >"$work/expected-looks"
+grep '^window ' "$work/tray.log" >"$work/looks"
+if ! diff "$work/expected-looks" "$work/looks" >"$work/looks.diff"; then
+  echo "the window after each step, expected and seen:"; cat "$work/looks.diff"; failed=1
+fi
+[ "$(grep -c '^menu open$' "$work/tray.log")" -eq 3 ] || { echo "the menu did not open three times"; failed=1; }
+# Added, taken away and added again for "TaskbarCreated", taken away at the end.
+printf '%s\n' "tray add tip Velinor image taken" "tray delete taken" \
+  "tray add tip Velinor image taken" "tray delete taken" >"$work/expected-tray"
+grep '^tray ' "$work/tray.log" >"$work/tray-calls"
+if ! diff "$work/expected-tray" "$work/tray-calls" >"$work/tray.diff"; then
+  echo "the notification area was called otherwise:"; cat "$work/tray.diff"; failed=1
+fi
+report tray
