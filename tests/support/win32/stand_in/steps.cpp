@@ -1,5 +1,7 @@
 #include "steps.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -146,6 +148,25 @@ void choose_menu_item(const std::string& number) {
     PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
 }
 
+// Wine's taskbar on a desktop of its own lays the icons out from its right
+// end, each a small icon with a border of two pixels: the program's is the only one.
+void log_icon_point() {
+    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    RECT rect{};
+    if (taskbar == nullptr || !IsWindowVisible(taskbar) || !GetWindowRect(taskbar, &rect)) {
+        log_line("no taskbar");
+        return;
+    }
+    log_line("icon " + std::to_string(rect.right - (GetSystemMetrics(SM_CXSMICON) / 2 + 2)) + " " +
+             std::to_string((rect.top + rect.bottom) / 2));
+}
+
+LRESULT CALLBACK watching(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                          DWORD_PTR) {
+    if (message == WM_SHOWWINDOW) log_line(wparam != FALSE ? "event shown" : "event hidden");
+    return DefSubclassProc(window, message, wparam, lparam);
+}
+
 void play(const std::string& step) {
     const auto [name, arguments] = split(step);
     if (name == "navigate") {
@@ -174,6 +195,10 @@ void play(const std::string& step) {
         choose_menu_item(arguments);
     } else if (name == "taskbar-created") {
         PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    } else if (name == "icon") {
+        log_icon_point();
+    } else if (name == "watch") {
+        SetWindowSubclass(window(), &watching, 1, 0);
     } else if (name == "end-session") {
         SendMessageW(FindWindowW(L"VelinorControl", nullptr), WM_ENDSESSION, TRUE, 0);
     } else {

@@ -25,6 +25,10 @@
 //   menu <n>                    choose the n-th item of the open popup menu
 //                               with the keyboard
 //   taskbar-created             broadcast "TaskbarCreated"
+//   icon                        logs "icon X Y", the screen point of the icon
+//                               in the taskbar of Wine's desktop
+//   watch                       from now on logs "event shown|hidden" when
+//                               the window is shown or hidden
 //   end-session                 tell the program the session ends
 #pragma once
 
