@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the Windows program beside the stand-in runtime, which raises web view
 # events at it: navigations are let through or cancelled by the window's
-# filter, the local origin answers with the start page, and bridge messages
-# get the gate's replies (a dropped call its id alone).
+# filter, new-window requests make no window, downloads go to the Downloads
+# folder under a clean name, the local origin answers with the start page, and
+# bridge messages get the gate's replies (a dropped call its id alone).
 # usage: stand_in_web_test.sh <wine-run> <velinor.exe> <stand_in_loader.dll> <start page> <work dir>
 set -u
 wine_run=$1 program=$2 loader=$3 start_page=$4 work=$5
@@ -31,6 +32,21 @@ frame_navigations='
 https://widget.example.net/embed allowed
 file:///C:/windows/win.ini cancelled
 '
+# New-window requests no user made: the service's load in the window, the rest nowhere.
+new_windows='
+https://www.velinor.sk/help https://www.velinor.sk/help
+https://other.example.org/ nothing
+file:///C:/windows/win.ini nothing
+'
+# Address, the runtime's suggested path, and where the program puts the file
+# (under the Downloads folder) or "cancelled".
+downloads='
+https://www.velinor.sk/documents/1/download C:\tmp\zmluva.docx zmluva.docx
+blob:https://www.velinor.sk/6f1c0b2e C:\tmp\faktúra<1>:?*|.pdf faktúra1.pdf
+data:text/plain,zmluva C:\tmp\download.txt download.txt
+http://files.example.net/zmluva.txt C:\tmp\zmluva.txt cancelled
+file:///C:/windows/win.ini C:\tmp\win.ini cancelled
+'
 page=https://www.velinor.sk/documents/create
 local=https://velinor.localhost/
 wrong_key=00000000000000000000000000000000
@@ -45,15 +61,21 @@ messages="
 "
 
 {
-  echo "$navigations" | while read -r address verdict; do
+  printf "%s\n" "$navigations" | while read -r address verdict; do
     [ -n "$address" ] && echo "navigate $address"
   done
-  echo "$frame_navigations" | while read -r address verdict; do
+  printf "%s\n" "$frame_navigations" | while read -r address verdict; do
     [ -n "$address" ] && echo "frame-navigate $address"
+  done
+  printf "%s\n" "$new_windows" | while read -r address loads; do
+    [ -n "$address" ] && echo "new-window $address"
+  done
+  printf "%s\n" "$downloads" | while read -r address suggested placed; do
+    [ -n "$address" ] && printf 'download %s %s\n' "$address" "$suggested"
   done
   printf "request %s %s\n" "$local" "$(windows_path "$work/root.body")"
   printf "request %s %s\n" "${local}documents/create" "$(windows_path "$work/create.body")"
-  echo "$messages" | while IFS='	' read -r message source reply; do
+  printf "%s\n" "$messages" | while IFS='	' read -r message source reply; do
     [ -n "$message" ] && echo "message $source $message"
   done
   # Not a call: no reply at all.
@@ -64,15 +86,32 @@ messages="
 run_program web
 
 expect_status web 0
-echo "$navigations" | while read -r address verdict; do
+printf "%s\n" "$navigations" | while read -r address verdict; do
   [ -n "$address" ] && echo "navigation $address $verdict"
 done >"$work/expected"
-echo "$frame_navigations" | while read -r address verdict; do
+printf "%s\n" "$frame_navigations" | while read -r address verdict; do
   [ -n "$address" ] && echo "frame navigation $address $verdict"
 done >>"$work/expected"
 if ! grep 'navigation ' "$work/web.log" | diff "$work/expected" - >"$work/navigation.diff"; then
   echo "navigations decided otherwise:"; cat "$work/navigation.diff"; failed=1
 fi
+
+printf "%s\n" "$new_windows" | while read -r address loads; do
+  [ -n "$address" ] && echo "new window $address handled yes loads $loads"
+done >"$work/expected-new-windows"
+grep '^new window ' "$work/web.log" | diff "$work/expected-new-windows" - ||
+  { echo "new-window requests handled otherwise"; failed=1; }
+printf "%s\n" "$downloads" | while read -r address suggested placed; do
+  [ -n "$address" ] || continue
+  if [ "$placed" = cancelled ]; then
+    echo "download $address cancelled"
+  else
+    printf 'download %s to Downloads\\%s\n' "$address" "$placed"
+  fi
+done >"$work/expected-downloads"
+# The profile's Downloads folder, whatever the user's name.
+grep '^download ' "$work/web.log" | sed 's/ to C:\\users\\[^\\]*\\Downloads\\/ to Downloads\\/' |
+  diff "$work/expected-downloads" - || { echo "downloads placed otherwise"; failed=1; }
 
 expect_line web "filter https://velinor.localhost/*"
 expect_line web "bridge-key yes"
@@ -92,7 +131,7 @@ for body in root create; do
 done
 
 grep '^reply ' "$work/web.log" >"$work/replies"
-echo "$messages" | while IFS='	' read -r message source reply; do
+printf "%s\n" "$messages" | while IFS='	' read -r message source reply; do
   [ -n "$message" ] && echo "reply $reply"
 done >"$work/expected-replies"
 echo "reply nothing" >>"$work/expected-replies"

@@ -164,4 +164,98 @@ const ICoreWebView2WebMessageReceivedEventArgsVtbl& WebMessageReceivedArgs::tabl
     return table;
 }
 
+NewWindowRequestedArgs::NewWindowRequestedArgs(std::wstring uri_)
+    : ComObject(table()), uri(std::move(uri_)) {}
+
+bool NewWindowRequestedArgs::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2NewWindowRequestedEventArgs);
+}
+
+const ICoreWebView2NewWindowRequestedEventArgsVtbl& NewWindowRequestedArgs::table() {
+    using Args = ICoreWebView2NewWindowRequestedEventArgs;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_Uri = [](Args* me, LPWSTR* uri) -> HRESULT {
+            *uri = task_string(self(me)->uri);
+            return S_OK;
+        };
+        // A user's request would go to the system's handler, which a test cannot watch.
+        t.get_IsUserInitiated = [](Args*, BOOL* user) -> HRESULT {
+            *user = FALSE;
+            return S_OK;
+        };
+        t.get_Handled = [](Args* me, BOOL* handled) -> HRESULT {
+            *handled = self(me)->handled;
+            return S_OK;
+        };
+        t.put_Handled = [](Args* me, BOOL handled) -> HRESULT {
+            self(me)->handled = handled;
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+DownloadOperation::DownloadOperation(std::wstring uri_)
+    : ComObject(table()), uri(std::move(uri_)) {}
+
+bool DownloadOperation::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2DownloadOperation);
+}
+
+const ICoreWebView2DownloadOperationVtbl& DownloadOperation::table() {
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_Uri = [](ICoreWebView2DownloadOperation* me, LPWSTR* uri) -> HRESULT {
+            *uri = task_string(self(me)->uri);
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+DownloadStartingArgs::DownloadStartingArgs(std::wstring uri, std::wstring suggested_path)
+    : ComObject(table()),
+      operation(new DownloadOperation(std::move(uri))),
+      result_path(std::move(suggested_path)) {}
+
+DownloadStartingArgs::~DownloadStartingArgs() { operation->release(); }
+
+bool DownloadStartingArgs::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2DownloadStartingEventArgs);
+}
+
+const ICoreWebView2DownloadStartingEventArgsVtbl& DownloadStartingArgs::table() {
+    using Args = ICoreWebView2DownloadStartingEventArgs;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_DownloadOperation = [](Args* me,
+                                     ICoreWebView2DownloadOperation** operation) -> HRESULT {
+            self(me)->operation->add_ref();
+            *operation = self(me)->operation->as<ICoreWebView2DownloadOperation>();
+            return S_OK;
+        };
+        t.get_Cancel = [](Args* me, BOOL* cancel) -> HRESULT {
+            *cancel = self(me)->cancel;
+            return S_OK;
+        };
+        t.put_Cancel = [](Args* me, BOOL cancel) -> HRESULT {
+            self(me)->cancel = cancel;
+            return S_OK;
+        };
+        t.get_ResultFilePath = [](Args* me, LPWSTR* path) -> HRESULT {
+            *path = task_string(self(me)->result_path);
+            return S_OK;
+        };
+        t.put_ResultFilePath = [](Args* me, LPCWSTR path) -> HRESULT {
+            self(me)->result_path = copy_of(path);
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace stand_in

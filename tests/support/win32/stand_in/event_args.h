@@ -79,4 +79,44 @@ private:
     static const ICoreWebView2WebMessageReceivedEventArgsVtbl& table();
 };
 
+class NewWindowRequestedArgs
+    : public ComObject<NewWindowRequestedArgs, ICoreWebView2NewWindowRequestedEventArgsVtbl> {
+public:
+    explicit NewWindowRequestedArgs(std::wstring uri);
+    static bool answers(REFIID iid);
+
+    const std::wstring uri;
+    BOOL handled = FALSE;
+
+private:
+    static const ICoreWebView2NewWindowRequestedEventArgsVtbl& table();
+};
+
+class DownloadOperation : public ComObject<DownloadOperation, ICoreWebView2DownloadOperationVtbl> {
+public:
+    explicit DownloadOperation(std::wstring uri);
+    static bool answers(REFIID iid);
+
+    const std::wstring uri;
+
+private:
+    static const ICoreWebView2DownloadOperationVtbl& table();
+};
+
+class DownloadStartingArgs
+    : public ComObject<DownloadStartingArgs, ICoreWebView2DownloadStartingEventArgsVtbl> {
+public:
+    // `suggested_path` is where the runtime would put the file.
+    DownloadStartingArgs(std::wstring uri, std::wstring suggested_path);
+    ~DownloadStartingArgs();
+    static bool answers(REFIID iid);
+
+    DownloadOperation* const operation;
+    BOOL cancel = FALSE;
+    std::wstring result_path;
+
+private:
+    static const ICoreWebView2DownloadStartingEventArgsVtbl& table();
+};
+
 }  // namespace stand_in

@@ -44,6 +44,23 @@ void navigate(const std::string& address, bool main_frame) {
              (allowed ? " allowed" : " cancelled"));
 }
 
+void new_window(const std::string& address) {
+    const std::size_t loaded = played->view->navigations.size();
+    auto* args = played->view->raise_new_window(wide(address));
+    const auto& pages = played->view->navigations;
+    log_line("new window " + address + " handled " + yes_no(args->handled) + " loads " +
+             (pages.size() > loaded ? utf8(pages.back()) : "nothing"));
+    args->release();
+}
+
+void download(const std::string& arguments) {
+    const auto [address, suggested] = split(arguments);
+    auto* args = played->view->raise_download(wide(address), wide(suggested));
+    log_line("download " + address +
+             (args->cancel ? " cancelled" : " to " + utf8(args->result_path)));
+    args->release();
+}
+
 void write_body(IStream* content, const std::string& file) {
     std::ofstream out(std::filesystem::path(wide(file)), std::ios::binary);
     if (content == nullptr) return;
@@ -173,6 +190,10 @@ void play(const std::string& step) {
         navigate(arguments, true);
     } else if (name == "frame-navigate") {
         navigate(arguments, false);
+    } else if (name == "new-window") {
+        new_window(arguments);
+    } else if (name == "download") {
+        download(arguments);
     } else if (name == "request") {
         request(arguments);
     } else if (name == "message") {

@@ -5,6 +5,11 @@
 //   navigate <address>          raise the window's NavigationStarting; logs
 //                               "navigation <address> allowed|cancelled"
 //   frame-navigate <address>    the same for a frame ("frame navigation ...")
+//   new-window <address>        raise NewWindowRequested; logs "new window
+//                               <address> handled yes|no loads <address>|nothing"
+//   download <address> <path>   raise DownloadStarting with the runtime's
+//                               suggested path; logs "download <address>
+//                               cancelled|to <path>"
 //   request <address> <file>    raise WebResourceRequested; logs "response
 //                               <status> <reason>", "header <line>" each, and
 //                               writes the body to <file>

@@ -90,6 +90,25 @@ bool WebView::raise_navigation(const std::wstring& uri, bool main_frame) {
     return allowed;
 }
 
+NewWindowRequestedArgs* WebView::raise_new_window(const std::wstring& uri) {
+    auto* args = new NewWindowRequestedArgs(uri);
+    if (new_window_requested != nullptr) {
+        new_window_requested->lpVtbl->Invoke(new_window_requested, as<ICoreWebView2>(),
+                                             args->as<ICoreWebView2NewWindowRequestedEventArgs>());
+    }
+    return args;
+}
+
+DownloadStartingArgs* WebView::raise_download(const std::wstring& uri,
+                                              const std::wstring& suggested_path) {
+    auto* args = new DownloadStartingArgs(uri, suggested_path);
+    if (download_starting != nullptr) {
+        download_starting->lpVtbl->Invoke(download_starting, as<ICoreWebView2>(),
+                                          args->as<ICoreWebView2DownloadStartingEventArgs>());
+    }
+    return args;
+}
+
 WebResourceRequestedArgs* WebView::raise_resource_request(const std::wstring& uri) {
     auto* args = new WebResourceRequestedArgs(uri);
     if (web_resource_requested != nullptr) {

@@ -36,6 +36,11 @@ public:
     // True when the program's handler let the navigation go on; the main
     // frame's when `main_frame`, else a frame's.
     bool raise_navigation(const std::wstring& uri, bool main_frame);
+    // What the program set on the request; the caller releases it.
+    NewWindowRequestedArgs* raise_new_window(const std::wstring& uri);
+    // What the program set on the download; the caller releases it.
+    DownloadStartingArgs* raise_download(const std::wstring& uri,
+                                         const std::wstring& suggested_path);
     // The program's answer, or null; the caller releases it.
     WebResourceRequestedArgs* raise_resource_request(const std::wstring& uri);
     // The messages the program posted back while handling this one.
