@@ -22,6 +22,19 @@ run_program() {
   tr -d '\r' <"$work/$1.stderr" | sed -n 's/^stand-in: //p' >"$work/$1.log"
 }
 
+# wait_for <name> <pattern>: waits up to 20 s for a line of the stand-in's log
+# in "$work/<name>.stderr", from a program still running, matching <pattern>.
+wait_for() {
+  i=0
+  while [ "$i" -lt 100 ]; do
+    tr -d '\r' <"$work/$1.stderr" | grep -qx "stand-in: $2" && return 0
+    sleep 0.2
+    i=$((i + 1))
+  done
+  echo "$1: the stand-in never logged \"$2\""
+  return 1
+}
+
 # expect_line <name> <line>: the run's log has exactly this line.
 expect_line() {
   grep -qxF "$2" "$work/$1.log" || { echo "$1: no line \"$2\""; failed=1; }

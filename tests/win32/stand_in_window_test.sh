@@ -11,6 +11,8 @@ failed=0
 . "$(dirname "$0")/stand_in_common.sh"
 
 desktop_key='HKCU\Control Panel\Desktop'
+# Logical pixels at the DPI of the run, rounded.
+scaled() { echo $((($1 * dpi + 48) / 96)); }
 for dpi in 96 144; do
   "$wine_run" --restart-server
   "$wine_run" reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
@@ -27,7 +29,6 @@ for dpi in 96 144; do
   expect_line "$name" "window visible yes minimised no foreground yes controller-visible yes"
   expect_line "$name" "window visible no minimised no foreground no controller-visible no"
 
-  scaled() { echo $((($1 * dpi + 48) / 96)); }
   set -- $(log_value "$name" work) $(log_value "$name" outer) $(log_value "$name" client)
   if [ "$#" -ne 12 ]; then
     echo "$name: no geometry logged"; failed=1; continue

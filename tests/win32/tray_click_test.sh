@@ -20,29 +20,17 @@ VELINOR_STAND_IN_SCRIPT=$(windows_path "$work/click.steps") \
   >"$work/click.stdout" 2>"$work/click.stderr" &
 explorer_pid=$!
 
-# Waits up to 20 s for a line of the stand-in's log matching <pattern>.
-wait_for() {
-  i=0
-  while [ "$i" -lt 100 ]; do
-    tr -d '\r' <"$work/click.stderr" | grep -qx "stand-in: $1" && return 0
-    sleep 0.2
-    i=$((i + 1))
-  done
-  echo "the stand-in never logged \"$1\""
-  return 1
-}
-
-if wait_for "event hidden" && wait_for "icon [0-9]* [0-9]*"; then
+if wait_for click "event hidden" && wait_for click "icon [0-9]* [0-9]*"; then
   set -- $(tr -d '\r' <"$work/click.stderr" | sed -n 's/^stand-in: icon //p')
   sleep 1
   xdotool mousemove "$1" "$2" click 1
-  wait_for "event shown" || failed=1
+  wait_for click "event shown" || failed=1
   xdotool click 3
   # The menu opens with its lower-left corner at the pointer (moved left as
   # far as the screen's edge asks): its last item is just above.
   sleep 0.5
   xdotool mousemove "$1" "$(($2 - 8))" click 1
-  wait_for "tray delete taken" || failed=1
+  wait_for click "tray delete taken" || failed=1
 else
   failed=1
 fi

@@ -232,9 +232,12 @@ void CALLBACK next_step(HWND, UINT, UINT_PTR timer, DWORD) {
     if (steps.empty()) return;
     const std::string step = steps.front();
     steps.pop_front();
+    const auto [name, arguments] = split(step);
+    const UINT interval =
+        name == "pause" ? static_cast<UINT>(std::atoi(arguments.c_str())) : kStepInterval;
     // The next one is due even when this one opens a modal loop (the tray's menu).
-    if (!steps.empty()) SetTimer(nullptr, 0, kStepInterval, &next_step);
-    play(step);
+    if (!steps.empty()) SetTimer(nullptr, 0, interval, &next_step);
+    if (name != "pause") play(step);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // controller, read from the file VELINOR_STAND_IN_SCRIPT names, one a line,
 // each from a one-shot timer 200 ms after the one before:
 //
+//   pause <ms>                  the next step comes <ms> after this one
 //   navigate <address>          raise the window's NavigationStarting; logs
 //                               "navigation <address> allowed|cancelled"
 //   frame-navigate <address>    the same for a frame ("frame navigation ...")
