@@ -17,7 +17,8 @@ for dpi in 96 144; do
   "$wine_run" --restart-server
   "$wine_run" reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   name=dpi$dpi
-  printf '%s\n' web-view geometry window close window end-session >"$work/$name.steps"
+  printf '%s\n' web-view geometry 'resize 1400 1000' geometry window close window end-session \
+    >"$work/$name.steps"
   run_program "$name"
 
   expect_status "$name" 0
@@ -25,6 +26,12 @@ for dpi in 96 144; do
   expect_line "$name" "dev-tools no host-objects no web-messages yes"
   expect_line "$name" "external-drop no"
   expect_line "$name" "loaded https://www.velinor.sk/documents/create"
+  # The web view follows the client area, also once resized.
+  awk '$1 == "client" { size = ($4 - $2) " " ($5 - $3) }
+       $1 == "bounds" { print (("0 0 " size) == ($2 " " $3 " " $4 " " $5)) ? "same" : "other: " $0 }' \
+    "$work/$name.log" >"$work/$name.bounds"
+  [ "$(cat "$work/$name.bounds")" = "same
+same" ] || { echo "$name: the web view's bounds are not the client area:"; cat "$work/$name.bounds"; failed=1; }
   # Before and after the close request.
   expect_line "$name" "window visible yes minimised no foreground yes controller-visible yes"
   expect_line "$name" "window visible no minimised no foreground no controller-visible no"

@@ -1,5 +1,7 @@
 #include "controller.h"
 
+#include "text.h"
+
 namespace stand_in {
 
 Controller::Controller(HWND parent_) : ComObject(table()), parent(parent_), view(new WebView) {}
@@ -56,8 +58,8 @@ const ICoreWebView2Controller4Vtbl& Controller::table() {
             return S_OK;
         };
         t.NotifyParentWindowPositionChanged = [](Self*) -> HRESULT { return S_OK; };
-        t.Close = [](Self* me) -> HRESULT {
-            self(me)->closed = true;
+        t.Close = [](Self*) -> HRESULT {
+            log_line("controller closed");
             return S_OK;
         };
         t.get_CoreWebView2 = [](Self* me, ICoreWebView2** view) -> HRESULT {

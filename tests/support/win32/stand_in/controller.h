@@ -1,5 +1,6 @@
 // Test code only: the stand-in's controller of the web view in the program's
-// window, keeping the bounds, visibility and drop setting the program gives it.
+// window, keeping the bounds, visibility and drop setting the program gives it;
+// logs "controller closed" when the program closes it.
 #pragma once
 
 #include "com_object.h"
@@ -19,7 +20,6 @@ public:
     BOOL visible = TRUE;
     // The runtime's default.
     BOOL allow_external_drop = TRUE;
-    bool closed = false;
     ICoreWebView2AcceleratorKeyPressedEventHandler* accelerator_key_pressed = nullptr;
 
 private:

@@ -206,6 +206,10 @@ void play(const std::string& step) {
         log_window();
     } else if (name == "close") {
         PostMessageW(window(), WM_CLOSE, 0, 0);
+    } else if (name == "resize") {
+        const auto [width, height] = split(arguments);
+        SetWindowPos(window(), nullptr, 0, 0, std::atoi(width.c_str()), std::atoi(height.c_str()),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (name == "minimise") {
         ShowWindow(window(), SW_MINIMIZE);
     } else if (name == "hide") {

@@ -27,6 +27,7 @@
 //   window                      logs whether the window is visible, minimised,
 //                               in the foreground, and the controller visible
 //   close | minimise | hide     to the window, as the system would
+//   resize <width> <height>     the window's outer size, as the user would
 //   tray <pointer message>      post the icon's callback, e.g. WM_LBUTTONUP
 //   menu <n>                    choose the n-th item of the open popup menu
 //                               with the keyboard
