@@ -1,26 +1,41 @@
 #!/bin/sh
 # Runs the Windows program where no web view runtime exists, reads its dialog
-# back, closes it, and checks the program's report and status.
-# usage: missing_runtime_test.sh <wine-run> <velinor.exe> <dialog_probe.exe> <work dir>
+# back, clicks its link with the real pointer, and checks that the address went
+# to the user's handler for it (a recorder standing in) while the dialog stays
+# open; then closes it and checks the program's report and status.
+# usage: missing_runtime_test.sh <wine-run> <velinor.exe> <dialog_probe.exe> <url_recorder.exe> <work dir>
 set -u
-wine_run=$1 program=$2 probe=$3 work=$4
-mkdir -p "$work"
+wine_run=$1 program=$2 probe=$3 recorder=$4 work=$5
+rm -rf "$work" && mkdir -p "$work"
 "$wine_run" --restart-server
+
+# The Windows name of a file of this machine (Wine's drive Z: is the root).
+windows_path() {
+  printf 'Z:%s' "$1" | tr / '\\'
+}
+
+# Wine's classes root is the machine's alone, so the recorder takes the place
+# of the machine's handler for https addresses; the prefix is shared with
+# other tests, so that handler is put back however this one ends.
+handler='HKLM\Software\Classes\https'
+"$wine_run" reg export "$handler" "$(windows_path "$work/handler.reg")" /y >/dev/null || exit 1
+trap '"$wine_run" reg import "$(windows_path "$work/handler.reg")" >/dev/null' EXIT
+trap 'exit 1' HUP INT TERM
+"$wine_run" reg add "$handler\\shell\\open\\command" /ve /f \
+  /d "\"$(windows_path "$recorder")\" \"$(windows_path "$work/opened")\" \"%1\"" >/dev/null
 
 # Bounded: a dialog left open would hold the test to its time-out.
 timeout 90 "$wine_run" "$program" >"$work/stdout" 2>"$work/stderr" &
 program_pid=$!
-"$wine_run" "$probe" Error 60 >"$work/dialog"
+"$wine_run" "$probe" Error 60 --link >"$work/dialog"
 probe_status=$?
-wait "$program_pid"
-status=$?
 
 failed=0
+address="https://developer.microsoft.com/microsoft-edge/webview2/"
 if [ "$probe_status" -ne 0 ]; then
-  echo "the dialog was not found"; failed=1
+  echo "the dialog or its link was not found"; failed=1
 else
   # How the texts are split over controls is the system's; each must be there whole.
-  address="https://developer.microsoft.com/microsoft-edge/webview2/"
   for text in "owner	none" \
               "Could not find the WebView2 Runtime." \
               "Make sure it is installed or download it from " \
@@ -32,7 +47,26 @@ else
     fi
   done
   [ "$failed" -eq 0 ] || cat "$work/dialog"
+
+  set -- $(sed -n 's/^link\t//p' "$work/dialog" | tr -d '\r')
+  xdotool mousemove "$1" "$2" click 1
+  i=0
+  while [ ! -s "$work/opened" ] && [ "$i" -lt 100 ]; do
+    sleep 0.2
+    i=$((i + 1))
+  done
+  if [ "$(cat "$work/opened" 2>/dev/null)" != "$address" ]; then
+    echo "the handler was given \"$(cat "$work/opened" 2>/dev/null)\", expected \"$address\""
+    failed=1
+  fi
 fi
+# Closes the dialog: it must still be there after the click.
+if ! "$wine_run" "$probe" Error 5 >/dev/null; then
+  echo "the dialog did not stay open after its link was clicked"; failed=1
+fi
+wait "$program_pid"
+status=$?
+
 if [ "$status" -ne 101 ]; then
   echo "status $status, expected 101"; failed=1
 fi

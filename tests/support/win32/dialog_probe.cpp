@@ -1,16 +1,22 @@
 // Test helper, run beside the program under test: waits for a top-level
 // dialog with the given title, prints the class and text of each of its
 // controls ("class<TAB>text", one a line, UTF-8), then closes it as its title
-// bar's close button does, unless told to keep it. Exits with 1 when no such
-// dialog appears in time.
+// bar's close button does, unless told to keep it. With --link it keeps it
+// and also prints where on the screen its first link lies ("link<TAB>x y"),
+// for a real pointer to click. Exits with 1 when no such dialog appears in
+// time, or the dialog or its link is gone before it is done with it.
 // Closing, not cancelling: Wine's task dialog ignores IDCANCEL (and Esc) when
 // it has no Cancel button, where Windows lets the dialog's cancellation flag
 // close it.
 #include <windows.h>
+// After the base header it relies on.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,19 +37,100 @@ std::wstring text_of(HWND window) {
     return text;
 }
 
-BOOL CALLBACK print_control(HWND control, LPARAM) {
+std::wstring class_of(HWND window) {
     wchar_t class_name[256] = {};
-    GetClassNameW(control, class_name, 256);
-    std::printf("%s\t%s\n", utf8(class_name).c_str(), utf8(text_of(control)).c_str());
+    GetClassNameW(window, class_name, 256);
+    return class_name;
+}
+
+BOOL CALLBACK print_control(HWND control, LPARAM) {
+    std::printf("%s\t%s\n", utf8(class_of(control)).c_str(), utf8(text_of(control)).c_str());
     return TRUE;
+}
+
+BOOL CALLBACK find_link_control(HWND control, LPARAM found) {
+    if (class_of(control) != WC_LINK) return TRUE;
+    *reinterpret_cast<HWND*>(found) = control;
+    return FALSE;
+}
+
+// The control's hit test fills a structure in its own process, so the
+// structure is placed there.
+class RemoteHitTest {
+public:
+    explicit RemoteHitTest(HWND control) : control_(control) {
+        DWORD process_id = 0;
+        GetWindowThreadProcessId(control, &process_id);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                               process_id);
+        if (process_ != nullptr)
+            remote_ = VirtualAllocEx(process_, nullptr, sizeof(LHITTESTINFO),
+                                     MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemoteHitTest() {
+        if (remote_ != nullptr) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+        if (process_ != nullptr) CloseHandle(process_);
+    }
+    RemoteHitTest(const RemoteHitTest&) = delete;
+    RemoteHitTest& operator=(const RemoteHitTest&) = delete;
+
+    bool ready() const { return remote_ != nullptr; }
+
+    // The index of the link at a point of the control's client area.
+    std::optional<int> link_at(POINT point) {
+        LHITTESTINFO info{};
+        info.pt = point;
+        if (!WriteProcessMemory(process_, remote_, &info, sizeof(info), nullptr) ||
+            SendMessageW(control_, LM_HITTEST, 0, reinterpret_cast<LPARAM>(remote_)) == 0 ||
+            !ReadProcessMemory(process_, remote_, &info, sizeof(info), nullptr))
+            return std::nullopt;
+        return info.item.iLink;
+    }
+
+private:
+    HWND control_;
+    HANDLE process_ = nullptr;
+    void* remote_ = nullptr;
+};
+
+// A point on the first link, in screen coordinates: of the points found on
+// it, the one nearest their middle, which stays on the link if it wraps.
+std::optional<POINT> first_link_position(HWND dialog) {
+    HWND control = nullptr;
+    EnumChildWindows(dialog, &find_link_control, reinterpret_cast<LPARAM>(&control));
+    if (control == nullptr) return std::nullopt;
+    RemoteHitTest hit_test(control);
+    if (!hit_test.ready()) return std::nullopt;
+    RECT client{};
+    GetClientRect(control, &client);
+    std::vector<POINT> hits;
+    for (LONG y = client.top; y < client.bottom; y += 2)
+        for (LONG x = client.left; x < client.right; x += 2)
+            if (hit_test.link_at({x, y}) == 0) hits.push_back({x, y});
+    if (hits.empty()) return std::nullopt;
+    long long sum_x = 0, sum_y = 0;
+    for (const POINT& hit : hits) {
+        sum_x += hit.x;
+        sum_y += hit.y;
+    }
+    const long long middle_x = sum_x / static_cast<long long>(hits.size());
+    const long long middle_y = sum_y / static_cast<long long>(hits.size());
+    auto distance = [&](const POINT& p) {
+        return (p.x - middle_x) * (p.x - middle_x) + (p.y - middle_y) * (p.y - middle_y);
+    };
+    POINT best = hits.front();
+    for (const POINT& hit : hits)
+        if (distance(hit) < distance(best)) best = hit;
+    ClientToScreen(control, &best);
+    return best;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool keep = argc == 4 && std::string(argv[3]) == "--keep";
-    if (argc != 3 && !keep) {
-        std::fprintf(stderr, "usage: dialog_probe <title> <timeout seconds> [--keep]\n");
+    const std::string option = argc == 4 ? argv[3] : "";
+    if (argc < 3 || argc > 4 || (argc == 4 && option != "--keep" && option != "--link")) {
+        std::fprintf(stderr, "usage: dialog_probe <title> <timeout seconds> [--keep | --link]\n");
         return 2;
     }
     const std::wstring title(argv[1], argv[1] + std::string(argv[1]).size());
@@ -57,11 +144,29 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no dialog titled %s appeared\n", argv[1]);
         return 1;
     }
-    // Let it finish laying out its controls.
+    // Answers once the dialog's thread is back at its messages, so that what a
+    // handler running there (a link's, say) does to the dialog has been done.
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer) == 0) {
+        std::fprintf(stderr, "the dialog closed or did not answer\n");
+        return 1;
+    }
+    // Let it finish laying out its controls, and act on what it was posted.
     Sleep(500);
     std::printf("owner\t%s\n", GetWindow(dialog, GW_OWNER) == nullptr ? "none" : "some");
     EnumChildWindows(dialog, &print_control, 0);
+    if (option == "--link") {
+        const std::optional<POINT> link = first_link_position(dialog);
+        if (!link) {
+            std::fprintf(stderr, "the dialog shows no link\n");
+            return 1;
+        }
+        std::printf("link\t%ld %ld\n", link->x, link->y);
+    }
     std::fflush(stdout);
-    if (!keep) PostMessageW(dialog, WM_CLOSE, 0, 0);
+    if (option.empty() && !PostMessageW(dialog, WM_CLOSE, 0, 0)) {
+        std::fprintf(stderr, "the dialog was gone before it could be closed\n");
+        return 1;
+    }
     return 0;
 }
