@@ -5,30 +5,35 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "shell/core/download/file_name.h"
+#include "shell/core/download/free_name.h"
+#include "shell/posix/system_error.h"
 
 namespace shell::gtk {
 
 namespace {
 
-constexpr unsigned kMaxNumber = 9999;
+using download::PathTaken;
 
-enum class Outcome { Placed, Taken, Failed };
+Failure move_failed(const std::filesystem::path& to) {
+    return fail(errno_error("cannot move the download to " + to.string(), errno));
+}
 
 // Atomic and never replacing: renameat2's no-replace where the file system
 // has it, a hard link and an unlink where it does not.
-Outcome move_if_free(const std::filesystem::path& from, const std::filesystem::path& to) {
+Result<PathTaken> move_if_free(const std::filesystem::path& from,
+                               const std::filesystem::path& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return Outcome::Placed;
+        return PathTaken::Done;
     }
-    if (errno == EEXIST) return Outcome::Taken;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Outcome::Failed;
-    if (link(from.c_str(), to.c_str()) != 0)
-        return errno == EEXIST ? Outcome::Taken : Outcome::Failed;
+    if (errno == EEXIST) return PathTaken::AlreadyThere;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return move_failed(to);
+    if (link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST) return PathTaken::AlreadyThere;
+        return move_failed(to);
+    }
     unlink(from.c_str());
-    return Outcome::Placed;
+    return PathTaken::Done;
 }
 
 }  // namespace
@@ -36,19 +41,8 @@ Outcome move_if_free(const std::filesystem::path& from, const std::filesystem::p
 Result<std::filesystem::path> place_without_replacing(const std::filesystem::path& from,
                                                       const std::filesystem::path& folder,
                                                       const std::string& clean_name) {
-    for (unsigned number = 0; number <= kMaxNumber; ++number) {
-        const auto to = folder / download::numbered_name(clean_name, number);
-        switch (move_if_free(from, to)) {
-            case Outcome::Placed:
-                return to;
-            case Outcome::Taken:
-                continue;
-            case Outcome::Failed:
-                return fail("cannot move the download to " + to.string() + ": " +
-                            std::strerror(errno));
-        }
-    }
-    return fail("every numbered name of " + clean_name + " is taken");
+    return download::take_free_name(
+        folder, clean_name, [&](const std::filesystem::path& to) { return move_if_free(from, to); });
 }
 
 }  // namespace shell::gtk

@@ -49,25 +49,13 @@ void GtkPlatform::report_session_events(SessionEventSink& sink) {
     }
 }
 
-// A running instance that does not answer may be on its way out: its name is
-// then free for this start.
-Result<InstanceClaim> GtkPlatform::claim_instance() {
-    auto bus = session_bus();
-    if (!bus) return InstanceClaim{InstanceClaim::Outcome::WithoutSession, bus.error().text};
-    Status handed_over = ok();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        VELINOR_TRY_ASSIGN(instance_name_, InstanceName::own(*bus, identifier_, [this] {
-                               session_sink_->second_start();
-                           }));
-        if (instance_name_) return InstanceClaim{InstanceClaim::Outcome::First, {}};
-        handed_over = InstanceName::activate_owner(*bus, identifier_);
-        if (handed_over) {
-            // The launcher waits for a window that this start will not show.
-            gdk_notify_startup_complete();
-            return InstanceClaim{InstanceClaim::Outcome::HandedOver, {}};
-        }
+Result<InstanceSeat*> GtkPlatform::instance_seat() {
+    VELINOR_TRY_ASSIGN(auto bus, session_bus());
+    if (!instance_seat_) {
+        instance_seat_ = std::make_unique<BusNameSeat>(bus, identifier_,
+                                                       [this] { session_sink_->second_start(); });
     }
-    return fail(handed_over.error());
+    return static_cast<InstanceSeat*>(instance_seat_.get());
 }
 
 Status GtkPlatform::start_web_engine(WebStartup web) {

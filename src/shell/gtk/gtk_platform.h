@@ -12,7 +12,7 @@
 
 #include "shell/core/app/platform.h"
 #include "shell/gtk/glib_ptr.h"
-#include "shell/gtk/instance_name.h"
+#include "shell/gtk/instance_seat.h"
 #include "shell/gtk/web_context.h"
 
 namespace shell::gtk {
@@ -25,7 +25,7 @@ public:
     GtkPlatform& operator=(const GtkPlatform&) = delete;
 
     void report_session_events(SessionEventSink& sink) override;
-    Result<InstanceClaim> claim_instance() override;
+    Result<InstanceSeat*> instance_seat() override;
     Status start_web_engine(WebStartup web) override;
     Result<std::unique_ptr<NativeWindow>> create_window(const WindowSettings& settings,
                                                         const std::optional<ImageView>& icon,
@@ -45,7 +45,7 @@ private:
     std::string identifier_;
     SessionEventSink* session_sink_ = nullptr;
     std::vector<guint> signal_sources_;
-    std::unique_ptr<InstanceName> instance_name_;
+    std::unique_ptr<BusNameSeat> instance_seat_;
     std::unique_ptr<WebContext> web_context_;
     GObjectPtr<GDBusConnection> bus_;
     guint quit_source_ = 0;

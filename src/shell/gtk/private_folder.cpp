@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
+
+#include "shell/posix/system_error.h"
 
 namespace shell::gtk {
 
@@ -16,7 +17,7 @@ namespace {
 constexpr mode_t kOwnerOnly = 0700;
 
 Status failure(const std::string& what, const char* path, int error) {
-    return fail(what + " " + path + ": " + std::strerror(error));
+    return fail(errno_error(what + " " + path, error));
 }
 
 }  // namespace

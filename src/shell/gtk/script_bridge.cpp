@@ -2,21 +2,19 @@
 
 #include <sys/random.h>
 
-#include <array>
 #include <cerrno>
-#include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "shell/core/acl/bridge_call.h"
 #include "shell/core/web/bridge_script.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/posix/system_error.h"
 
 namespace shell::gtk {
 
 namespace {
-
-constexpr std::size_t kKeyBytes = 16;
 
 // Name of the WebKit script message handler the calls travel through, and of
 // the script world in which alone it exists: the page's own world and its
@@ -38,20 +36,15 @@ constexpr std::string_view kTransport = R"JS(    var root = document.documentEle
     var Message = CustomEvent;
     var create = Object.create;
     var channel = document.createElement("velinor-bridge-channel");
-    var waiting = create(null);
-    var sent = 0;
     channel.addEventListener("velinor-bridge-reply", function (event) {
       var reply = detail(event);
-      var receive = waiting[reply[0]];
-      delete waiting[reply[0]];
-      if (receive) receive(reply[1]);
+      settle(reply[0], reply[1]);
     });
     root.appendChild(channel);
     channel.dispatchEvent(new Event("velinor-bridge-open", { bubbles: true }));
-    return function (message, receive) {
+    return function (id, message) {
       var init = create(null);
-      init.detail = ++sent + " " + message;
-      waiting[sent] = receive;
+      init.detail = id + " " + message;
       dispatch(channel, new Message("velinor-bridge-call", init));
     };)JS";
 
@@ -117,18 +110,17 @@ void add_top_frame_script(WebKitUserContentManager* manager, const std::string& 
     webkit_user_script_unref(script);  // a boxed type, not a GObject
 }
 
-Result<InvocationKey> random_key() {
-    std::array<std::uint8_t, kKeyBytes> bytes{};
+Status fill_random(std::span<std::uint8_t> bytes) {
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return fail(std::string("cannot draw the invocation key: ") + std::strerror(errno));
+            return fail(errno_text(errno));
         }
         filled += static_cast<std::size_t>(got);
     }
-    return InvocationKey::from_bytes(bytes);
+    return ok();
 }
 
 }  // namespace
@@ -141,7 +133,7 @@ struct ScriptBridge::Binding {
 
 Result<std::unique_ptr<ScriptBridge>> ScriptBridge::create(PermissionAuthority authority,
                                                            LocalPageRules local_pages) {
-    VELINOR_TRY_ASSIGN(auto key, random_key());
+    VELINOR_TRY_ASSIGN(auto key, InvocationKey::draw(&fill_random));
     return std::unique_ptr<ScriptBridge>(
         new ScriptBridge(std::move(key), std::move(authority), std::move(local_pages)));
 }

@@ -4,7 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <array>
+#include <span>
 #include <optional>
 #include <utility>
 
@@ -18,54 +18,33 @@ namespace shell::win32 {
 
 namespace {
 
-constexpr std::size_t kKeyBytes = 16;
-
 // Calls go out as "<id> <message>" through the runtime's web-message channel
 // of the top document; replies come back as "<id> <reply>", or "<id>" alone
 // for a dropped call. Frames get no object: their messages would not reach
 // the window's handler.
-std::string transport() {
-    return R"JS(    var webview = window.chrome && window.chrome.webview;
+constexpr std::string_view kTransport = R"JS(    var webview = window.chrome && window.chrome.webview;
     if (!webview || window.top !== window) return null;
     var call = Function.prototype.call;
     var post = call.bind(webview.postMessage);
     var listen = call.bind(webview.addEventListener);
     var find = call.bind(String.prototype.indexOf);
     var slice = call.bind(String.prototype.slice);
-    var waiting = Object.create(null);
-    var sent = 0;
     listen(webview, "message", function (event) {
       // Replies hold nothing the page may not see.
       var text = event.data;
       if (typeof text !== "string") return;
       var cut = find(text, " ");
-      var id = cut < 0 ? text : slice(text, 0, cut);
-      var receive = waiting[id];
-      if (!receive) return;
-      delete waiting[id];
-      receive(cut < 0 ? undefined : slice(text, cut + 1));
+      settle(cut < 0 ? text : slice(text, 0, cut), cut < 0 ? undefined : slice(text, cut + 1));
     });
-    return function (message, receive) {
-      var id = "" + ++sent;
-      if (message.length > )JS" +
-           std::to_string(kMaxCallMessageBytes) + R"JS() {
-        receive(undefined);
-        return;
-      }
-      waiting[id] = receive;
+    return function (id, message) {
       post(webview, id + " " + message);
     };)JS";
-}
 
-Result<InvocationKey> random_key() {
-    std::array<std::uint8_t, kKeyBytes> bytes{};
+Status fill_random(std::span<std::uint8_t> bytes) {
     const NTSTATUS status = BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
                                             BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-    if (status < 0) {
-        return fail("cannot draw the invocation key: status " +
-                    std::to_string(static_cast<unsigned long>(status)));
-    }
-    return InvocationKey::from_bytes(bytes);
+    if (status < 0) return fail("status " + std::to_string(static_cast<unsigned long>(status)));
+    return ok();
 }
 
 std::optional<std::filesystem::path> known_folder(const KNOWNFOLDERID& id) {
@@ -85,7 +64,7 @@ Result<std::unique_ptr<WebEngine>> WebEngine::start(const WebViewLoader& loader,
     if (!local_data) return fail("cannot find the local application data folder");
     const auto home = known_folder(FOLDERID_Profile);
     if (!home) return fail("cannot find the user's profile folder");
-    VELINOR_TRY_ASSIGN(auto key, random_key());
+    VELINOR_TRY_ASSIGN(auto key, InvocationKey::draw(&fill_random));
     const auto downloads = download::downloads_folder(known_folder(FOLDERID_Downloads), *home);
     return std::unique_ptr<WebEngine>(new WebEngine(loader,
                                                     (*local_data / to_wide(identifier)).wstring(),
@@ -96,7 +75,7 @@ WebEngine::WebEngine(const WebViewLoader& loader, std::wstring user_data_folder,
                      WebStartup web, std::filesystem::path downloads_folder)
     : loader_(loader),
       user_data_folder_(std::move(user_data_folder)),
-      bridge_script_(shell::bridge_script(key, transport())),
+      bridge_script_(shell::bridge_script(key, kTransport)),
       gate_(std::move(web.permission_authority), std::move(key), local_host_page_rules()),
       embedded_files_(std::move(web.embedded_files)),
       downloads_folder_(std::move(downloads_folder)) {}

@@ -9,7 +9,4 @@ namespace shell::win32 {
 std::wstring to_wide(std::string_view text);
 std::string to_utf8(std::wstring_view text);
 
-// The system's description of an error code, as UTF-8 without the trailing line break.
-std::string system_error_text(unsigned long code);
-
 }  // namespace shell::win32

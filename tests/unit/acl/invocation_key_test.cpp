@@ -43,5 +43,23 @@ TEST(InvocationKey, WritesDrawnBytesAsLowerCaseHexAndRefusesTooFew) {
     EXPECT_FALSE(InvocationKey::from_bytes(std::span(bytes).first(15)).has_value());
 }
 
+TEST(InvocationKey, DrawsItsBytesFromTheGeneratorItIsGiven) {
+    std::size_t asked = 0;
+    const auto key = InvocationKey::draw([&](std::span<std::uint8_t> bytes) {
+        asked = bytes.size();
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+        return ok();
+    });
+    ASSERT_TRUE(key.has_value()) << key.error().text;
+    EXPECT_EQ(asked, InvocationKey::kBytes);
+    EXPECT_EQ(key->hex(), "000102030405060708090a0b0c0d0e0f");
+
+    const auto refused = InvocationKey::draw([](std::span<std::uint8_t>) {
+        return Status(fail("no entropy"));
+    });
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().text, "cannot draw the invocation key: no entropy");
+}
+
 }  // namespace
 }  // namespace shell

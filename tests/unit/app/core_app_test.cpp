@@ -48,7 +48,10 @@ private:
 struct PlatformState {
     Log log;
     SessionEventSink* session_sink = nullptr;
-    Result<InstanceClaim> claim = InstanceClaim{};
+    // What the seat answers, in turn; absent: there is no session.
+    std::optional<std::string> no_session;
+    std::vector<Result<InstanceSeat::Attempt>> attempts{InstanceSeat::Attempt::Claimed};
+    std::vector<Status> hand_overs;
     std::map<std::string, NativeWindowSink*> window_sinks;
     std::vector<NativeTrayIconSettings> icon_settings;
     std::vector<TrayIconEventSink*> icon_sinks;
@@ -58,14 +61,22 @@ struct PlatformState {
     bool quit_refused = false;
 };
 
-class RecordingPlatform final : public Platform {
+class RecordingPlatform final : public Platform, InstanceSeat {
 public:
     explicit RecordingPlatform(PlatformState& state) : state_(state) {}
 
     void report_session_events(SessionEventSink& sink) override { state_.session_sink = &sink; }
-    Result<InstanceClaim> claim_instance() override {
+    Result<InstanceSeat*> instance_seat() override {
+        if (state_.no_session) return fail(*state_.no_session);
+        return static_cast<InstanceSeat*>(this);
+    }
+    Result<Attempt> try_claim() override {
         state_.log.push_back("claim instance");
-        return state_.claim;
+        return take_next(state_.attempts);
+    }
+    Status hand_over() override {
+        state_.log.push_back("hand over");
+        return take_next(state_.hand_overs);
     }
     Status start_web_engine(WebStartup) override {
         state_.log.push_back("start web engine");
@@ -99,6 +110,17 @@ public:
     void flush() override { state_.log.push_back("flush"); }
 
 private:
+    template <typename T>
+    static T take_next(std::vector<T>& answers) {
+        if (answers.empty()) {
+            ADD_FAILURE() << "asked once more than the test expects";
+            return fail("unexpected");
+        }
+        T next = std::move(answers.front());
+        answers.erase(answers.begin());
+        return next;
+    }
+
     PlatformState& state_;
 };
 
@@ -253,28 +275,39 @@ TEST_F(CoreAppTest, ExitsWithTheFirstRequestedCodeAfterRemovingIconsThenHidingWi
 }
 
 TEST_F(CoreAppTest, StartsTheWebEngineOnlyWhenThisStartKeepsRunning) {
-    using Outcome = InstanceClaim::Outcome;
+    using enum InstanceSeat::Attempt;
     const struct {
         const char* name;
-        Result<InstanceClaim> claim;
+        std::optional<std::string> no_session;
+        std::vector<Result<InstanceSeat::Attempt>> attempts;
+        std::vector<Status> hand_overs;
         std::optional<CoreApp::Start> start;  // absent: fails
         Log log;
         std::string standard_error;
     } cases[] = {
-        {"first", InstanceClaim{Outcome::First, {}}, CoreApp::Start::Running,
+        {"first", std::nullopt, {Claimed}, {}, CoreApp::Start::Running,
          Log{"claim instance", "start web engine"}, ""},
-        {"handed over", InstanceClaim{Outcome::HandedOver, {}}, CoreApp::Start::HandedOver,
-         Log{"claim instance"}, ""},
-        {"without a session", InstanceClaim{Outcome::WithoutSession, "no bus"},
-         CoreApp::Start::Running, Log{"claim instance", "start web engine"},
-         "no bus: running on its own, without a tray icon\n"},
-        {"unanswered", fail("the running instance did not answer"), std::nullopt,
-         Log{"claim instance"}, ""},
+        {"handed over", std::nullopt, {HeldByAnother}, {ok()}, CoreApp::Start::HandedOver,
+         Log{"claim instance", "hand over"}, ""},
+        // An instance that holds the seat but does not answer may be leaving.
+        {"taken from a leaving instance", std::nullopt, {HeldByAnother, Claimed},
+         {fail("no answer")}, CoreApp::Start::Running,
+         Log{"claim instance", "hand over", "claim instance", "start web engine"}, ""},
+        {"answered at the second try", std::nullopt, {HeldByAnother, HeldByAnother},
+         {fail("no answer"), ok()}, CoreApp::Start::HandedOver,
+         Log{"claim instance", "hand over", "claim instance", "hand over"}, ""},
+        {"without a session", "no bus", {}, {}, CoreApp::Start::Running,
+         Log{"start web engine"}, "no bus: running on its own, without a tray icon\n"},
+        {"unanswered", std::nullopt, {HeldByAnother, HeldByAnother},
+         {fail("no answer"), fail("the running instance did not answer")}, std::nullopt,
+         Log{"claim instance", "hand over", "claim instance", "hand over"}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PlatformState fresh;
-        fresh.claim = c.claim;
+        fresh.no_session = c.no_session;
+        fresh.attempts = c.attempts;
+        fresh.hand_overs = c.hand_overs;
         CoreApp started_app(Context{}, std::make_unique<RecordingPlatform>(fresh), [](App&) {});
         ::testing::internal::CaptureStderr();
         const auto start = started_app.start({});
@@ -291,7 +324,7 @@ TEST_F(CoreAppTest, StartsTheWebEngineOnlyWhenThisStartKeepsRunning) {
 }
 
 TEST_F(CoreAppTest, WithoutASessionKeepsTrayIconsThatNothingShows) {
-    state.claim = InstanceClaim{InstanceClaim::Outcome::WithoutSession, "no bus"};
+    state.no_session = "no bus";
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(app->start({}));
     ::testing::internal::GetCapturedStderr();

@@ -68,6 +68,35 @@ TEST(JudgeNavigation, WithoutAFilterLetsTheWindowGoAnywhere) {
               NavigationVerdict::LoadInWindow);
 }
 
+// Where the engine names the frame at the start, the window's own navigation
+// is judged whole there: what its response would be refused for never loads.
+TEST(JudgeMainFrameNavigation, LoadsOnlyWhatTheWindowWouldShowAndStillHandsLeavingLinksOver) {
+    using enum NavigationVerdict;
+    struct Case {
+        const char* address;
+        bool gesture;
+        bool link;
+        NavigationVerdict verdict;
+    };
+    const Case cases[] = {
+        {"https://www.velinor.sk/documents/create", false, false, Load},
+        {"https://velinor.sk/a", true, true, Load},
+        {"https://other.example.org/terms", true, true, OpenExternally},
+        {"mailto:podpora@velinor.sk", true, false, OpenExternally},
+        // A script's navigation off the service would only end at its response.
+        {"https://widget.example.net/embed", false, false, Refuse},
+        {"https://other.example.org/", true, false, Refuse},
+        {"about:blank", false, false, Refuse},
+        {"mailto:podpora@velinor.sk", false, false, Refuse},
+        {"file:///etc/passwd", true, true, Refuse},
+    };
+    for (const auto& c : cases) {
+        const Navigation navigation{c.address, c.gesture, c.link, false};
+        EXPECT_EQ(judge_main_frame_navigation(navigation, &service_only), c.verdict)
+            << c.address << " gesture " << c.gesture << " link " << c.link;
+    }
+}
+
 TEST(JudgeMainFrameResponse, ShowsOnlyTheServiceAndDownloadsWhatIsNotAPage) {
     using enum ResponseVerdict;
     struct Case {

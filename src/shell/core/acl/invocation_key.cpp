@@ -1,6 +1,7 @@
 #include "shell/core/acl/invocation_key.h"
 
 #include <algorithm>
+#include <array>
 
 namespace shell {
 
@@ -11,6 +12,14 @@ Result<InvocationKey> InvocationKey::from_hex(std::string_view hex) {
     });
     if (!all_hex) return fail("invocation key is not lower-case hex");
     return InvocationKey(std::string(hex));
+}
+
+Result<InvocationKey> InvocationKey::draw(
+    const std::function<Status(std::span<std::uint8_t>)>& fill) {
+    std::array<std::uint8_t, kBytes> bytes{};
+    const Status filled = fill(bytes);
+    if (!filled) return fail("cannot draw the invocation key: " + filled.error().text);
+    return from_bytes(bytes);
 }
 
 Result<InvocationKey> InvocationKey::from_bytes(std::span<const std::uint8_t> bytes) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/core/api/menu_model.h"
+#include "shell/core/app/instance_claim.h"
 
 namespace shell {
 
@@ -19,11 +20,14 @@ CoreApp::CoreApp(Context context, std::unique_ptr<Platform> platform,
 }
 
 Result<CoreApp::Start> CoreApp::start(WebStartup web) {
-    VELINOR_TRY_ASSIGN(const InstanceClaim claim, platform_->claim_instance());
-    if (claim.outcome == InstanceClaim::Outcome::HandedOver) return Start::HandedOver;
-    if (claim.outcome == InstanceClaim::Outcome::WithoutSession) {
+    const auto seat = platform_->instance_seat();
+    if (seat) {
+        VELINOR_TRY_ASSIGN(const InstanceClaim claim, claim_instance(**seat));
+        if (claim.outcome == InstanceClaim::Outcome::HandedOver) return Start::HandedOver;
+    } else {
         without_session_ = true;
-        std::fprintf(stderr, "%s: running on its own, without a tray icon\n", claim.reason.c_str());
+        std::fprintf(stderr, "%s: running on its own, without a tray icon\n",
+                     seat.error().text.c_str());
     }
     VELINOR_TRY(platform_->start_web_engine(std::move(web)));
     return Start::Running;

@@ -106,6 +106,23 @@ struct InstanceClaim {
     std::string reason;  // why WithoutSession
 };
 
+// The application's one place in the user's session, as the platform marks
+// it. The core decides how the two calls are combined (instance_claim.h).
+class InstanceSeat {
+public:
+    enum class Attempt {
+        Claimed,        // this start holds the seat from now on
+        HeldByAnother,  // another instance holds it
+    };
+    virtual Result<Attempt> try_claim() = 0;
+    // Asks the instance that holds the seat to show itself; succeeds once it
+    // answered.
+    virtual Status hand_over() = 0;
+
+protected:
+    ~InstanceSeat() = default;
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -113,10 +130,9 @@ public:
     // Called once, before anything else: the sink hears of end requests from
     // now on, and of second starts once the instance is claimed.
     virtual void report_session_events(SessionEventSink& sink) = 0;
-    // Claims the application's one instance in the user's session, or hands
-    // over to the instance that holds it. Fails when a running instance holds
-    // it but cannot be reached.
-    virtual Result<InstanceClaim> claim_instance() = 0;
+    // The seat of the application's one instance in the user's session; an
+    // error, saying why, when there is no session to share.
+    virtual Result<InstanceSeat*> instance_seat() = 0;
     // Starts the web engine with its profile and cache; once claimed as the
     // first instance or without a session, before the first window.
     virtual Status start_web_engine(WebStartup web) = 0;

@@ -2,12 +2,13 @@
 
 namespace shell::tray {
 
-std::string exported_menu_label(std::string_view text) {
+std::string literal_menu_label(std::string_view text, MnemonicMarker marker) {
+    const char doubled = static_cast<char>(marker);
     std::string label;
     label.reserve(text.size());
     for (const char c : text) {
         label += c;
-        if (c == '_') label += '_';
+        if (c == doubled) label += c;
     }
     return label;
 }

@@ -1,6 +1,8 @@
-// Menu texts as exported to notification-area hosts, which read an underscore
-// as a mnemonic marker. Item texts carry no mnemonics, so every underscore is
-// doubled to show as itself. Pure; callable from any thread.
+// Menu item texts as a menu shows them. Menus read one character as a
+// mnemonic marker: an underscore for hosts that take the menu over D-Bus, an
+// ampersand for the system's own popup menus. Item texts carry no mnemonics,
+// so every marker is doubled to show as itself. Pure; callable from any
+// thread.
 #pragma once
 
 #include <string>
@@ -8,6 +10,11 @@
 
 namespace shell::tray {
 
-std::string exported_menu_label(std::string_view text);
+enum class MnemonicMarker : char {
+    Underscore = '_',
+    Ampersand = '&',
+};
+
+std::string literal_menu_label(std::string_view text, MnemonicMarker marker);
 
 }  // namespace shell::tray

@@ -1,5 +1,9 @@
 #include "shell/core/web/bridge_script.h"
 
+#include <string>
+
+#include "shell/core/acl/bridge_call.h"
+
 namespace shell {
 
 namespace {
@@ -11,10 +15,24 @@ namespace {
 constexpr std::string_view kTemplate = R"JS((function () {
   "use strict";
   if (window["@OBJECT@"]) return;
-  var send = (function () {
+  var waiting = Object.create(null);
+  var sent = 0;
+  function settle(id, reply) {
+    var receive = waiting[id];
+    if (!receive) return;
+    delete waiting[id];
+    receive(reply);
+  }
+  var post = (function (settle) {
 @TRANSPORT@
-  })();
-  if (!send) return;
+  })(settle);
+  if (!post) return;
+  function send(message, receive) {
+    if (message.length > @MAX_MESSAGE@) return;
+    var id = "" + ++sent;
+    waiting[id] = receive;
+    post(id, message);
+  }
   var key = "@KEY@";
   var stringify = JSON.stringify;
   var parse = JSON.parse;
@@ -57,6 +75,7 @@ std::string bridge_script(const InvocationKey& key, std::string_view transport) 
     replace_all(script, "@OBJECT@", kBridgeObjectName);
     // Hex digits only, so the key needs no escaping inside the literal.
     replace_all(script, "@KEY@", key.hex());
+    replace_all(script, "@MAX_MESSAGE@", std::to_string(kMaxCallMessageBytes));
     // Last, so that nothing in the backend's text is taken for a placeholder.
     script.replace(script.find("@TRANSPORT@"), std::string_view("@TRANSPORT@").size(), transport);
     return script;

@@ -9,12 +9,15 @@
 // any page script ran, so nothing a page puts in place later (prototypes,
 // toJSON, a replaced JSON, String or Promise) sees it.
 //
+// The script keeps the calls that wait for a reply, each under an id of its
+// own, and drops a message longer than kMaxCallMessageBytes before it leaves.
 // How a message reaches the native side is the backend's: its transport is
-// the body of a function that returns `send(message, receive)`, a function
-// that passes the message text on and calls `receive` once with the reply
-// text when one comes (anything but a string when the call was dropped), or
-// null where the channel is missing (then the page gets no object). The
-// transport runs before any page script too and must take what it uses then.
+// the body of a function of `settle` that returns `post(id, message)`, which
+// passes the message text on under that id, or null where the channel is
+// missing (then the page gets no object). When a reply comes, the transport
+// calls `settle(id, reply)`: with the reply text, or anything but a string
+// when the call was dropped. The transport runs before any page script too
+// and must take what it uses then.
 #pragma once
 
 #include <string>

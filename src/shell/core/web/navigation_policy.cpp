@@ -46,6 +46,24 @@ NavigationVerdict judge_navigation(const Navigation& navigation, const Navigatio
     return NavigationVerdict::Refuse;
 }
 
+NavigationVerdict judge_main_frame_navigation(const Navigation& navigation,
+                                              const NavigationFilter& filter) {
+    switch (judge_navigation(navigation, filter)) {
+        case NavigationVerdict::Load:
+        case NavigationVerdict::LoadInWindow:
+            // Its response is not known yet: judged as an ordinary page.
+            return judge_main_frame_response(MainFrameResponse{navigation.address}, filter) ==
+                           ResponseVerdict::Refuse
+                       ? NavigationVerdict::Refuse
+                       : NavigationVerdict::Load;
+        case NavigationVerdict::OpenExternally:
+            return NavigationVerdict::OpenExternally;
+        case NavigationVerdict::Refuse:
+            return NavigationVerdict::Refuse;
+    }
+    return NavigationVerdict::Refuse;
+}
+
 ResponseVerdict judge_main_frame_response(const MainFrameResponse& response,
                                           const NavigationFilter& filter) {
     const auto url = parse_url(response.address);

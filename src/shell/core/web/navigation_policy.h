@@ -43,6 +43,12 @@ struct MainFrameResponse {
     bool displayable = true;  // the engine can show its type
 };
 
+// The window's own navigation where the engine names the frame as it starts:
+// judged whole at once, so that what its response would be refused for never
+// loads. Load, OpenExternally or Refuse.
+NavigationVerdict judge_main_frame_navigation(const Navigation& navigation,
+                                              const NavigationFilter& filter);
+
 // The window shows only addresses the filter allows. What the page makes
 // itself (blob:, data:) and https files the engine would not show anyway are
 // downloaded instead.

@@ -14,8 +14,9 @@ DbusMenuExporter::DbusMenuExporter(const char* object_path, std::span<const Menu
     entries_.reserve(items.size());
     for (const MenuItemSettings& settings : items) {
         GObjectPtr<DbusmenuMenuitem> item(dbusmenu_menuitem_new());
-        dbusmenu_menuitem_property_set(item.get(), DBUSMENU_MENUITEM_PROP_LABEL,
-                                       shell::tray::exported_menu_label(settings.text).c_str());
+        const std::string label =
+            tray::literal_menu_label(settings.text, tray::MnemonicMarker::Underscore);
+        dbusmenu_menuitem_property_set(item.get(), DBUSMENU_MENUITEM_PROP_LABEL, label.c_str());
         dbusmenu_menuitem_property_set_bool(item.get(), DBUSMENU_MENUITEM_PROP_ENABLED,
                                             settings.enabled);
         dbusmenu_menuitem_property_set_bool(item.get(), DBUSMENU_MENUITEM_PROP_VISIBLE, TRUE);

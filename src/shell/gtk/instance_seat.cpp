@@ -1,4 +1,6 @@
-#include "shell/gtk/instance_name.h"
+#include "shell/gtk/instance_seat.h"
+
+#include <gdk/gdk.h>
 
 #include <string_view>
 #include <utility>
@@ -39,51 +41,55 @@ Result<std::string> object_path_of(const std::string& identifier) {
 
 }  // namespace
 
-Result<std::unique_ptr<InstanceName>> InstanceName::own(GDBusConnection* bus,
-                                                        const std::string& identifier,
-                                                        std::function<void()> on_activate) {
-    VELINOR_TRY_ASSIGN(const std::string path, object_path_of(identifier));
-    std::unique_ptr<InstanceName> name(new InstanceName(bus, std::move(on_activate)));
+BusNameSeat::BusNameSeat(GDBusConnection* bus, std::string identifier,
+                         std::function<void()> on_activate)
+    : bus_(retain(bus)), identifier_(std::move(identifier)), on_activate_(std::move(on_activate)) {}
+
+BusNameSeat::~BusNameSeat() { unexport_object(); }
+
+Result<InstanceSeat::Attempt> BusNameSeat::try_claim() {
+    VELINOR_TRY_ASSIGN(const std::string path, object_path_of(identifier_));
     // Exported first: a later start that finds the name finds the object too.
-    VELINOR_TRY(name->export_object(path));
+    if (object_registration_ == 0) VELINOR_TRY(export_object(path));
 
     GError* raw_error = nullptr;
     const GVariantPtr reply(g_dbus_connection_call_sync(
-        bus, kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, kRequestNameMethod,
-        g_variant_new("(su)", identifier.c_str(), kRequestNameDoNotQueue), G_VARIANT_TYPE("(u)"),
+        bus_.get(), kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, kRequestNameMethod,
+        g_variant_new("(su)", identifier_.c_str(), kRequestNameDoNotQueue), G_VARIANT_TYPE("(u)"),
         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw_error));
     const GErrorPtr error(raw_error);
-    if (!reply) return fail(to_error("cannot own the bus name " + identifier, error.get()));
+    if (!reply) return fail(to_error("cannot own the bus name " + identifier_, error.get()));
     guint32 outcome = 0;
     g_variant_get(reply.get(), "(u)", &outcome);
-    if (outcome != kRequestNamePrimaryOwner) return std::unique_ptr<InstanceName>();
-    return name;
+    if (outcome == kRequestNamePrimaryOwner) return Attempt::Claimed;
+    unexport_object();
+    return Attempt::HeldByAnother;
 }
 
-Status InstanceName::activate_owner(GDBusConnection* bus, const std::string& identifier) {
-    VELINOR_TRY_ASSIGN(const std::string path, object_path_of(identifier));
+Status BusNameSeat::hand_over() {
+    VELINOR_TRY_ASSIGN(const std::string path, object_path_of(identifier_));
     GVariantBuilder platform_data;
     g_variant_builder_init(&platform_data, G_VARIANT_TYPE_VARDICT);
     GError* raw_error = nullptr;
     const GVariantPtr reply(g_dbus_connection_call_sync(
-        bus, identifier.c_str(), path.c_str(), kApplicationInterface,
+        bus_.get(), identifier_.c_str(), path.c_str(), kApplicationInterface,
         std::string(kActivateMethod).c_str(), g_variant_new("(a{sv})", &platform_data), nullptr,
         G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, &raw_error));
     const GErrorPtr error(raw_error);
     if (!reply) return fail(to_error("the running instance did not answer", error.get()));
+    // The launcher waits for a window that this start will not show.
+    gdk_notify_startup_complete();
     return ok();
 }
 
-InstanceName::InstanceName(GDBusConnection* bus, std::function<void()> on_activate)
-    : bus_(retain(bus)), on_activate_(std::move(on_activate)) {}
-
-InstanceName::~InstanceName() {
+void BusNameSeat::unexport_object() {
     if (object_registration_ != 0) {
         g_dbus_connection_unregister_object(bus_.get(), object_registration_);
+        object_registration_ = 0;
     }
 }
 
-Status InstanceName::export_object(const std::string& path) {
+Status BusNameSeat::export_object(const std::string& path) {
     static const GDBusInterfaceVTable vtable = {&on_method_call, nullptr, nullptr, {}};
     GError* raw_error = nullptr;
     const GDBusNodeInfoPtr node(
@@ -103,17 +109,17 @@ Status InstanceName::export_object(const std::string& path) {
 }
 
 // Answered first, so that the later start can end while the window comes back.
-void InstanceName::on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+void BusNameSeat::on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                   const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
                                   gpointer self) {
-    auto* name = static_cast<InstanceName*>(self);
+    auto* seat = static_cast<BusNameSeat*>(self);
     if (method != kActivateMethod) {
         g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
                                               "no method %s on the application", method);
         return;
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);
-    name->on_activate_();
+    seat->on_activate_();
 }
 
 }  // namespace shell::gtk

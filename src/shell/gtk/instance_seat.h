@@ -8,39 +8,37 @@
 #include <gio/gio.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "shell/core/base/result.h"
+#include "shell/core/app/platform.h"
 #include "shell/gtk/glib_ptr.h"
 
 namespace shell::gtk {
 
-class InstanceName {
+class BusNameSeat final : public InstanceSeat {
 public:
-    // Exports the object and owns the name; null when another connection owns
-    // it already. on_activate runs on the main loop for every Activate, once
-    // its answer is on its way.
-    static Result<std::unique_ptr<InstanceName>> own(GDBusConnection* bus,
-                                                     const std::string& identifier,
-                                                     std::function<void()> on_activate);
-    // Asks the instance that owns the name to show itself; succeeds once it answered.
-    static Status activate_owner(GDBusConnection* bus, const std::string& identifier);
-
+    // on_activate runs on the main loop for every Activate, once its answer
+    // is on its way.
+    BusNameSeat(GDBusConnection* bus, std::string identifier, std::function<void()> on_activate);
     // Unexports the object; the name goes with the connection.
-    ~InstanceName();
-    InstanceName(const InstanceName&) = delete;
-    InstanceName& operator=(const InstanceName&) = delete;
+    ~BusNameSeat();
+    BusNameSeat(const BusNameSeat&) = delete;
+    BusNameSeat& operator=(const BusNameSeat&) = delete;
+
+    // Exports the object and asks for the name without queueing.
+    Result<Attempt> try_claim() override;
+    // Calls Activate on the name's owner.
+    Status hand_over() override;
 
 private:
-    InstanceName(GDBusConnection* bus, std::function<void()> on_activate);
-
     Status export_object(const std::string& path);
+    void unexport_object();
     static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
                                gpointer self);
 
     GObjectPtr<GDBusConnection> bus_;
+    std::string identifier_;
     std::function<void()> on_activate_;
     guint object_registration_ = 0;
 };
