@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "shell/win32/system_error.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/window_classes.h"
 
@@ -32,7 +33,7 @@ Result<shell::InstanceClaim> InstanceMutex::claim() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         mutex_ = CreateMutexW(nullptr, FALSE, name.c_str());
         if (mutex_ == nullptr) {
-            return fail("cannot create the instance mutex: " + system_error_text(GetLastError()));
+            return fail(win32_error("cannot create the instance mutex"));
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) {
             return shell::InstanceClaim{shell::InstanceClaim::Outcome::First, {}};

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/win32/system_error.h"
 #include "shell/win32/wide_string.h"
 
 namespace shell {
@@ -42,7 +43,7 @@ Status run_on_native_thread(std::string_view name, std::size_t stack_size,
     // Reserve, not commit, the whole stack.
     HANDLE thread = CreateThread(nullptr, stack_size, &thread_main, &start,
                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (thread == nullptr) return fail(win32::system_error_text(GetLastError()));
+    if (thread == nullptr) return fail(win32::win32_error_text(GetLastError()));
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     return ok();

@@ -7,6 +7,7 @@
 
 #include "shell/core/tray/pointer_message.h"
 #include "shell/win32/icon_handle.h"
+#include "shell/win32/system_error.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/window_classes.h"
 
@@ -43,18 +44,28 @@ std::wstring menu_text(const std::string& text) {
 std::optional<tray::PointerMessage> pointer_message_for(UINT message) {
     using Action = tray::PointerMessage::Action;
     switch (message) {
-        case WM_LBUTTONDOWN: return tray::PointerMessage{Action::Press, MouseButton::Left};
-        case WM_LBUTTONUP: return tray::PointerMessage{Action::Release, MouseButton::Left};
-        case WM_LBUTTONDBLCLK: return tray::PointerMessage{Action::DoubleClick, MouseButton::Left};
-        case WM_RBUTTONDOWN: return tray::PointerMessage{Action::Press, MouseButton::Right};
-        case WM_RBUTTONUP: return tray::PointerMessage{Action::Release, MouseButton::Right};
-        case WM_RBUTTONDBLCLK: return tray::PointerMessage{Action::DoubleClick, MouseButton::Right};
-        case WM_MBUTTONDOWN: return tray::PointerMessage{Action::Press, MouseButton::Middle};
-        case WM_MBUTTONUP: return tray::PointerMessage{Action::Release, MouseButton::Middle};
+        case WM_LBUTTONDOWN:
+            return tray::PointerMessage{Action::Press, MouseButton::Left};
+        case WM_LBUTTONUP:
+            return tray::PointerMessage{Action::Release, MouseButton::Left};
+        case WM_LBUTTONDBLCLK:
+            return tray::PointerMessage{Action::DoubleClick, MouseButton::Left};
+        case WM_RBUTTONDOWN:
+            return tray::PointerMessage{Action::Press, MouseButton::Right};
+        case WM_RBUTTONUP:
+            return tray::PointerMessage{Action::Release, MouseButton::Right};
+        case WM_RBUTTONDBLCLK:
+            return tray::PointerMessage{Action::DoubleClick, MouseButton::Right};
+        case WM_MBUTTONDOWN:
+            return tray::PointerMessage{Action::Press, MouseButton::Middle};
+        case WM_MBUTTONUP:
+            return tray::PointerMessage{Action::Release, MouseButton::Middle};
         case WM_MBUTTONDBLCLK:
             return tray::PointerMessage{Action::DoubleClick, MouseButton::Middle};
-        case WM_MOUSEMOVE: return tray::PointerMessage{Action::Move, MouseButton::Left};
-        default: return std::nullopt;
+        case WM_MOUSEMOVE:
+            return tray::PointerMessage{Action::Move, MouseButton::Left};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -67,8 +78,7 @@ Result<std::unique_ptr<NotificationIcon>> NotificationIcon::create(
     icon->window_ = CreateWindowExW(0, kTrayWindowClass, L"", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
                                     nullptr, GetModuleHandleW(nullptr), icon.get());
     if (icon->window_ == nullptr) {
-        return fail("cannot create the notification icon's window: " +
-                    system_error_text(GetLastError()));
+        return fail(win32_error("cannot create the notification icon's window"));
     }
     // The taskbar may run at a higher integrity level than the program.
     icon->taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
@@ -76,8 +86,8 @@ Result<std::unique_ptr<NotificationIcon>> NotificationIcon::create(
         ChangeWindowMessageFilterEx(icon->window_, icon->taskbar_created_, MSGFLT_ALLOW, nullptr);
     }
     if (settings.icon) {
-        icon->icon_ = create_icon(ImageView{settings.icon->rgba, settings.icon->width,
-                                            settings.icon->height});
+        icon->icon_ = create_icon(
+            ImageView{settings.icon->rgba, settings.icon->width, settings.icon->height});
     }
     icon->menu_ = CreatePopupMenu();
     UINT command = 1;
@@ -144,8 +154,8 @@ void NotificationIcon::pointer_message(UINT message) {
     if (SUCCEEDED(Shell_NotifyIconGetRect(&identifier, &rect))) {
         icon_rect = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     }
-    const auto response = tray::respond_to_pointer(*pointer, settings_.id, {at.x, at.y},
-                                                   icon_rect, settings_.menu_on_left_click);
+    const auto response = tray::respond_to_pointer(*pointer, settings_.id, {at.x, at.y}, icon_rect,
+                                                   settings_.menu_on_left_click);
     for (const auto& event : response.events) icon_sink_.tray_icon_event(event);
     if (response.opens_menu) open_menu(at);
 }

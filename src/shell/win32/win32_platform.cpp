@@ -7,6 +7,7 @@
 #include "shell/win32/console_events.h"
 #include "shell/win32/missing_runtime_dialog.h"
 #include "shell/win32/notification_icon.h"
+#include "shell/win32/system_error.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/win32_window.h"
 #include "shell/win32/window_classes.h"
@@ -38,7 +39,7 @@ Status register_class(const wchar_t* name, WNDPROC procedure) {
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     window_class.lpszClassName = name;
     if (RegisterClassExW(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-        return fail("cannot register the window class: " + system_error_text(GetLastError()));
+        return fail(win32_error("cannot register the window class"));
     }
     return ok();
 }
@@ -54,8 +55,7 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create(PlatformStartup sta
         new Win32Platform(std::move(startup), std::move(loader)));
     // The web view and drag-and-drop need a single-threaded apartment on this thread.
     const HRESULT ole = OleInitialize(nullptr);
-    if (FAILED(ole))
-        return fail("cannot initialise COM: " + system_error_text(static_cast<unsigned long>(ole)));
+    if (FAILED(ole)) return fail(hresult_error("cannot initialise COM", ole));
     platform->ole_initialised_ = true;
 
     VELINOR_TRY(register_class(kMainWindowClass, &Win32Window::procedure));
@@ -67,7 +67,7 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create(PlatformStartup sta
         CreateWindowExW(0, kControlWindowClass, platform->identifier_.c_str(), WS_OVERLAPPED, 0, 0,
                         0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), platform.get());
     if (platform->control_window_ == nullptr) {
-        return fail("cannot create the control window: " + system_error_text(GetLastError()));
+        return fail(win32_error("cannot create the control window"));
     }
     return platform;
 }
@@ -130,7 +130,7 @@ void Win32Platform::run_loop() {
 
 Status Win32Platform::quit_loop() {
     if (!PostMessageW(control_window_, kQuitMessage, 0, 0)) {
-        return fail("cannot queue the end of the loop: " + system_error_text(GetLastError()));
+        return fail(win32_error("cannot queue the end of the loop"));
     }
     return ok();
 }

@@ -9,6 +9,7 @@
 #include "shell/win32/drop_target.h"
 #include "shell/win32/icon_handle.h"
 #include "shell/win32/key_chord.h"
+#include "shell/win32/system_error.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/window_classes.h"
 
@@ -55,7 +56,7 @@ Result<std::unique_ptr<Win32Window>> Win32Window::create(const WindowSettings& s
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                       nullptr, nullptr, GetModuleHandleW(nullptr), window.get());
     if (window->window_ == nullptr) {
-        return fail("cannot create the window: " + system_error_text(GetLastError()));
+        return fail(win32_error("cannot create the window"));
     }
     if (icon) window->icon_ = create_icon(*icon);
     if (window->icon_ != nullptr) {
