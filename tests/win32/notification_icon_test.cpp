@@ -1,22 +1,26 @@
-// The notification icon with the test standing in for the notification area:
-// every call of Shell_NotifyIconW is recorded and answered here, and the
-// callback messages the area would send go to the icon's window as recorded.
-// Runs under Wine on a virtual display, where the popup menu really opens.
-#include "shell/win32/notification_icon.h"
-
+// The tray icon with the test standing in for the notification area: every
+// call the icon makes of it is recorded and answered here, and the callback
+// messages the area would send go to the icon's window as recorded. Runs
+// under Wine on a virtual display, where the popup menu really opens.
 #include <gtest/gtest.h>
-#include <shellapi.h>
 #include <windows.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "shell/win32/notification_area.h"
+#include "shell/win32/tray_icon.h"
 #include "shell/win32/window_classes.h"
+#include "shell/win32/window_procedure.h"
 
+namespace shell::win32 {
 namespace {
+
+using Kind = TrayIconEvent::Kind;
 
 struct NotifyCall {
     DWORD message = 0;
@@ -28,27 +32,24 @@ struct NotifyCall {
     std::wstring tooltip;
 };
 
-std::vector<NotifyCall> recorded_calls;
-BOOL notification_area_answer = TRUE;
+class RecordingNotificationArea final : public NotificationArea {
+public:
+    bool notify(DWORD message, NOTIFYICONDATAW& data) override {
+        calls.push_back({message, data.hWnd, data.uID, data.uFlags, data.uCallbackMessage,
+                         data.hIcon, data.szTip});
+        return answer;
+    }
 
-BOOL WINAPI record_notify_icon(DWORD message, PNOTIFYICONDATAW data) {
-    recorded_calls.push_back({message, data->hWnd, data->uID, data->uFlags, data->uCallbackMessage,
-                              data->hIcon, data->szTip});
-    return notification_area_answer;
-}
+    PhysicalRect icon_rect(HWND window, UINT id) override {
+        rect_queries.push_back({window, id});
+        return rect;
+    }
 
-}  // namespace
-
-// The backend calls the system's function through its import slot; this
-// definition takes the import library's place, so the calls land above.
-extern "C" {
-BOOL(WINAPI* __imp_Shell_NotifyIconW)(DWORD, PNOTIFYICONDATAW) = &record_notify_icon;
-}
-
-namespace shell::win32 {
-namespace {
-
-using Kind = TrayIconEvent::Kind;
+    std::vector<NotifyCall> calls;
+    bool answer = true;
+    std::vector<std::pair<HWND, UINT>> rect_queries;
+    PhysicalRect rect;
+};
 
 struct RecordingSinks final : TrayIconEventSink, MenuEventSink {
     void tray_icon_event(const TrayIconEvent& event) override { events.push_back(event); }
@@ -83,31 +84,26 @@ void pump() {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
-class NotificationIconTest : public testing::Test {
+class TrayIconTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         WNDCLASSEXW window_class{};
         window_class.cbSize = sizeof(window_class);
-        window_class.lpfnWndProc = &NotificationIcon::procedure;
+        window_class.lpfnWndProc = &window_procedure<Win32NativeTrayIcon>;
         window_class.hInstance = GetModuleHandleW(nullptr);
         window_class.lpszClassName = kTrayWindowClass;
         ASSERT_NE(RegisterClassExW(&window_class), 0);
     }
 
-    void SetUp() override {
-        recorded_calls.clear();
-        notification_area_answer = TRUE;
-    }
-
-    std::unique_ptr<NotificationIcon> create(const NativeTrayIconSettings& settings) {
-        auto icon = NotificationIcon::create(settings, sinks_, sinks_);
+    std::unique_ptr<Win32NativeTrayIcon> create(const NativeTrayIconSettings& settings) {
+        auto icon = Win32NativeTrayIcon::create(settings, area_, sinks_, sinks_);
         EXPECT_TRUE(icon.has_value()) << (icon ? "" : icon.error().text);
         return icon ? std::move(*icon) : nullptr;
     }
 
     // The icon as the notification area last took it.
     const NotifyCall& last_add() {
-        for (auto call = recorded_calls.rbegin(); call != recorded_calls.rend(); ++call) {
+        for (auto call = area_.calls.rbegin(); call != area_.calls.rend(); ++call) {
             if (call->message == NIM_ADD) return *call;
         }
         ADD_FAILURE() << "no icon was added";
@@ -125,13 +121,14 @@ protected:
         pump();
     }
 
+    RecordingNotificationArea area_;
     RecordingSinks sinks_;
 };
 
-TEST_F(NotificationIconTest, AddsTheIconWithItsImageAndTooltipAndSaysItIsShown) {
+TEST_F(TrayIconTest, AddsTheIconWithItsImageAndTooltipAndSaysItIsShown) {
     auto icon = create(velinor_settings());
-    ASSERT_EQ(recorded_calls.size(), 1u);
-    const NotifyCall& added = recorded_calls.front();
+    ASSERT_EQ(area_.calls.size(), 1u);
+    const NotifyCall& added = area_.calls.front();
     EXPECT_EQ(added.message, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(added.flags, static_cast<UINT>(NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP | NIF_ICON));
     EXPECT_NE(added.icon, nullptr);
@@ -144,7 +141,7 @@ TEST_F(NotificationIconTest, AddsTheIconWithItsImageAndTooltipAndSaysItIsShown) 
     EXPECT_EQ(sinks_.shown, std::vector<bool>{true});
 }
 
-TEST_F(NotificationIconTest, ImageThatCannotBeConvertedLeavesTheIconWithoutOne) {
+TEST_F(TrayIconTest, ImageThatCannotBeConvertedLeavesTheIconWithoutOne) {
     NativeTrayIconSettings settings = velinor_settings();
     settings.icon->rgba.resize(100);
     auto icon = create(settings);
@@ -152,7 +149,7 @@ TEST_F(NotificationIconTest, ImageThatCannotBeConvertedLeavesTheIconWithoutOne) 
     EXPECT_EQ(last_add().tooltip, L"Velinor");
 }
 
-TEST_F(NotificationIconTest, TooltipIsCutToFitWithoutSplittingACharacter) {
+TEST_F(TrayIconTest, TooltipIsCutToFitWithoutSplittingACharacter) {
     struct Case {
         std::string tooltip;
         std::wstring expected;
@@ -166,7 +163,7 @@ TEST_F(NotificationIconTest, TooltipIsCutToFitWithoutSplittingACharacter) {
         {std::string(125, 'c') + "\xF0\x9F\x98\x80", std::wstring(125, L'c') + L"\xD83D\xDE00"},
     };
     for (const Case& test_case : cases) {
-        recorded_calls.clear();
+        area_.calls.clear();
         NativeTrayIconSettings settings = velinor_settings();
         settings.tooltip = test_case.tooltip;
         auto icon = create(settings);
@@ -174,14 +171,14 @@ TEST_F(NotificationIconTest, TooltipIsCutToFitWithoutSplittingACharacter) {
     }
 }
 
-TEST_F(NotificationIconTest, RefusedByTheNotificationAreaIsAnError) {
-    notification_area_answer = FALSE;
-    auto icon = NotificationIcon::create(velinor_settings(), sinks_, sinks_);
+TEST_F(TrayIconTest, RefusedByTheNotificationAreaIsAnError) {
+    area_.answer = false;
+    auto icon = Win32NativeTrayIcon::create(velinor_settings(), area_, sinks_, sinks_);
     ASSERT_FALSE(icon.has_value());
     EXPECT_FALSE(icon.error().text.empty());
 }
 
-TEST_F(NotificationIconTest, PointerMessagesBecomeIconEvents) {
+TEST_F(TrayIconTest, PointerMessagesBecomeIconEvents) {
     struct Case {
         UINT message;
         Kind kind;
@@ -212,7 +209,23 @@ TEST_F(NotificationIconTest, PointerMessagesBecomeIconEvents) {
     EXPECT_TRUE(sinks_.chosen.empty());
 }
 
-TEST_F(NotificationIconTest, DoubleClickIsASecondPressAndADoubleClick) {
+// The rect is the area's answer for this icon at the time of the message.
+TEST_F(TrayIconTest, EventsCarryWhereTheAreaSaysTheIconIs) {
+    auto icon = create(velinor_settings());
+    const NotifyCall added = last_add();
+    for (const PhysicalRect rect : {PhysicalRect{1500, 980, 24, 24}, PhysicalRect{}}) {
+        area_.rect = rect;
+        area_.rect_queries.clear();
+        sinks_.events.clear();
+        send_pointer(WM_LBUTTONDOWN);
+        ASSERT_EQ(sinks_.events.size(), 1u);
+        EXPECT_EQ(sinks_.events.front().rect, rect);
+        ASSERT_EQ(area_.rect_queries.size(), 1u);
+        EXPECT_EQ(area_.rect_queries.front(), std::make_pair(added.window, added.id));
+    }
+}
+
+TEST_F(TrayIconTest, DoubleClickIsASecondPressAndADoubleClick) {
     auto icon = create(velinor_settings());
     send_pointer(WM_LBUTTONDBLCLK);
     ASSERT_EQ(sinks_.events.size(), 2u);
@@ -259,7 +272,7 @@ private:
     std::thread thread_;
 };
 
-TEST_F(NotificationIconTest, RightReleaseOpensTheMenuAbovePointerAndReportsTheChoice) {
+TEST_F(TrayIconTest, RightReleaseOpensTheMenuAbovePointerAndReportsTheChoice) {
     struct Case {
         int downs;
         std::vector<std::string> chosen;
@@ -283,7 +296,7 @@ TEST_F(NotificationIconTest, RightReleaseOpensTheMenuAbovePointerAndReportsTheCh
     }
 }
 
-TEST_F(NotificationIconTest, LeftReleaseOpensNoMenuUnlessAskedTo) {
+TEST_F(TrayIconTest, LeftReleaseOpensNoMenuUnlessAskedTo) {
     for (const bool menu_on_left_click : {false, true}) {
         NativeTrayIconSettings settings = velinor_settings();
         settings.menu_on_left_click = menu_on_left_click;
@@ -295,13 +308,13 @@ TEST_F(NotificationIconTest, LeftReleaseOpensNoMenuUnlessAskedTo) {
     }
 }
 
-TEST_F(NotificationIconTest, TaskbarCreatedBroadcastAddsTheIconAgain) {
+TEST_F(TrayIconTest, TaskbarCreatedBroadcastAddsTheIconAgain) {
     auto icon = create(velinor_settings());
     const NotifyCall first = last_add();
-    recorded_calls.clear();
+    area_.calls.clear();
     SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-    ASSERT_EQ(recorded_calls.size(), 2u);
-    EXPECT_EQ(recorded_calls.front().message, static_cast<DWORD>(NIM_DELETE));
+    ASSERT_EQ(area_.calls.size(), 2u);
+    EXPECT_EQ(area_.calls.front().message, static_cast<DWORD>(NIM_DELETE));
     const NotifyCall& again = last_add();
     EXPECT_EQ(again.window, first.window);
     EXPECT_EQ(again.id, first.id);
@@ -312,22 +325,22 @@ TEST_F(NotificationIconTest, TaskbarCreatedBroadcastAddsTheIconAgain) {
     EXPECT_EQ(sinks_.shown.back(), true);
 }
 
-TEST_F(NotificationIconTest, AddRefusedAfterTaskbarCreatedSaysTheIconIsNotShown) {
+TEST_F(TrayIconTest, AddRefusedAfterTaskbarCreatedSaysTheIconIsNotShown) {
     auto icon = create(velinor_settings());
-    notification_area_answer = FALSE;
+    area_.answer = false;
     SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_EQ(sinks_.shown, (std::vector<bool>{true, false}));
 }
 
-TEST_F(NotificationIconTest, DroppingItDeletesTheIconAndItsWindow) {
+TEST_F(TrayIconTest, DroppingItDeletesTheIconAndItsWindow) {
     auto icon = create(velinor_settings());
     const NotifyCall added = last_add();
-    recorded_calls.clear();
+    area_.calls.clear();
     icon.reset();
-    ASSERT_EQ(recorded_calls.size(), 1u);
-    EXPECT_EQ(recorded_calls.front().message, static_cast<DWORD>(NIM_DELETE));
-    EXPECT_EQ(recorded_calls.front().window, added.window);
-    EXPECT_EQ(recorded_calls.front().id, added.id);
+    ASSERT_EQ(area_.calls.size(), 1u);
+    EXPECT_EQ(area_.calls.front().message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(area_.calls.front().window, added.window);
+    EXPECT_EQ(area_.calls.front().id, added.id);
     EXPECT_FALSE(IsWindow(added.window));
 }
 

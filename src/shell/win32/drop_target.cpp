@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "shell/win32/wide_string.h"
+#include "shell/win32/win32_ptr.h"
 
 namespace shell::win32 {
 
@@ -83,6 +84,17 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD, POINTL poin
     if (paths) report_(DragDrop{DragDrop::Kind::Drop, std::move(*paths), client_position(point)});
     return S_OK;
 }
+
+std::unique_ptr<DropRegistration> DropRegistration::register_on(HWND window,
+                                                                DropTarget::Report report) {
+    ComPtr<DropTarget> target;
+    target.Attach(new DropTarget(window, std::move(report)));
+    // The system holds its own reference from here on.
+    if (FAILED(RegisterDragDrop(window, target.Get()))) return nullptr;
+    return std::unique_ptr<DropRegistration>(new DropRegistration(window));
+}
+
+DropRegistration::~DropRegistration() { RevokeDragDrop(window_); }
 
 PhysicalPosition DropTarget::client_position(POINTL point) const {
     POINT client{point.x, point.y};

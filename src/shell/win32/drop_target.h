@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,21 @@ private:
     Report report_;
     bool files_ = false;  // the drag in progress carries a file list
     std::atomic<ULONG> references_{1};
+};
+
+// A window's drop target, registered for as long as this lives.
+class DropRegistration final {
+public:
+    // Null when the system refuses the registration.
+    static std::unique_ptr<DropRegistration> register_on(HWND window, DropTarget::Report report);
+    ~DropRegistration();
+    DropRegistration(const DropRegistration&) = delete;
+    DropRegistration& operator=(const DropRegistration&) = delete;
+
+private:
+    explicit DropRegistration(HWND window) : window_(window) {}
+
+    HWND window_;
 };
 
 }  // namespace shell::win32

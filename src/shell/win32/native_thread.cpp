@@ -7,6 +7,7 @@
 
 #include "shell/win32/system_error.h"
 #include "shell/win32/wide_string.h"
+#include "shell/win32/win32_ptr.h"
 
 namespace shell {
 
@@ -41,11 +42,10 @@ Status run_on_native_thread(std::string_view name, std::size_t stack_size,
                             std::function<void()> routine) {
     ThreadStart start{win32::to_wide(name), std::move(routine)};
     // Reserve, not commit, the whole stack.
-    HANDLE thread = CreateThread(nullptr, stack_size, &thread_main, &start,
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (thread == nullptr) return fail(win32::win32_error_text(GetLastError()));
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    const win32::KernelHandle thread(CreateThread(nullptr, stack_size, &thread_main, &start,
+                                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (!thread) return fail(win32::win32_error_text(GetLastError()));
+    WaitForSingleObject(thread.get(), INFINITE);
     return ok();
 }
 

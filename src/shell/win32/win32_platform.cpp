@@ -6,11 +6,12 @@
 
 #include "shell/win32/console_events.h"
 #include "shell/win32/missing_runtime_dialog.h"
-#include "shell/win32/notification_icon.h"
 #include "shell/win32/system_error.h"
+#include "shell/win32/tray_icon.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/win32_window.h"
 #include "shell/win32/window_classes.h"
+#include "shell/win32/window_procedure.h"
 
 namespace shell {
 
@@ -58,17 +59,15 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create(PlatformStartup sta
     if (FAILED(ole)) return fail(hresult_error("cannot initialise COM", ole));
     platform->ole_initialised_ = true;
 
-    VELINOR_TRY(register_class(kMainWindowClass, &Win32Window::procedure));
-    VELINOR_TRY(register_class(kControlWindowClass, &Win32Platform::control_procedure));
-    VELINOR_TRY(register_class(kTrayWindowClass, &NotificationIcon::procedure));
+    VELINOR_TRY(register_class(kMainWindowClass, &window_procedure<Win32NativeWindow>));
+    VELINOR_TRY(register_class(kControlWindowClass, &window_procedure<Win32Platform>));
+    VELINOR_TRY(register_class(kTrayWindowClass, &window_procedure<Win32NativeTrayIcon>));
     // A hidden top-level window rather than a message-only one: broadcasts and the session's
     // end reach it, and a later start finds it by its class and the identifier as its title.
-    platform->control_window_ =
+    platform->control_window_.reset(
         CreateWindowExW(0, kControlWindowClass, platform->identifier_.c_str(), WS_OVERLAPPED, 0, 0,
-                        0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), platform.get());
-    if (platform->control_window_ == nullptr) {
-        return fail(win32_error("cannot create the control window"));
-    }
+                        0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), platform.get()));
+    if (!platform->control_window_) return fail(win32_error("cannot create the control window"));
     return platform;
 }
 
@@ -76,29 +75,27 @@ Win32Platform::Win32Platform(PlatformStartup startup, std::unique_ptr<WebViewLoa
     : startup_(std::move(startup)),
       identifier_(to_wide(startup_.identifier)),
       loader_(std::move(loader)),
-      instance_(identifier_),
-      second_start_message_(InstanceMutex::second_start_message(identifier_)) {}
+      instance_seat_(identifier_),
+      second_start_message_(MutexSeat::second_start_message(identifier_)) {}
 
 Win32Platform::~Win32Platform() {
     console_events_done();
-    if (control_window_ != nullptr) DestroyWindow(control_window_);
+    control_window_.reset();
     if (ole_initialised_) OleUninitialize();
 }
 
 void Win32Platform::report_session_events(SessionEventSink& sink) {
     session_sink_ = &sink;
-    forward_console_events(control_window_, kEndMessage);
+    forward_console_events(control_window_.get(), kEndMessage);
 }
 
-Result<InstanceClaim> Win32Platform::claim_instance() {
-    VELINOR_TRY_ASSIGN(const InstanceClaim claim, instance_.claim());
-    claimed_ = claim.outcome == InstanceClaim::Outcome::First;
-    return claim;
+Result<InstanceSeat*> Win32Platform::instance_seat() {
+    return static_cast<InstanceSeat*>(&instance_seat_);
 }
 
 Status Win32Platform::start_web_engine(WebStartup web) {
-    VELINOR_TRY_ASSIGN(web_engine_,
-                       WebEngine::start(*loader_, startup_.identifier, std::move(web)));
+    VELINOR_TRY_ASSIGN(web_context_,
+                       WebContext::create(*loader_, startup_.identifier, std::move(web)));
     return ok();
 }
 
@@ -108,15 +105,16 @@ Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(
         show_missing_runtime_dialog();
         return fail("the WebView2 Runtime is not installed for the current user");
     }
-    if (!web_engine_) return fail("the web engine has not started");
-    VELINOR_TRY_ASSIGN(auto window, Win32Window::create(settings, icon, sink, *web_engine_));
+    if (!web_context_) return fail("the web engine has not started");
+    VELINOR_TRY_ASSIGN(auto window, Win32NativeWindow::create(settings, icon, sink, *web_context_));
     return std::unique_ptr<NativeWindow>(std::move(window));
 }
 
 Result<std::unique_ptr<NativeTrayIcon>> Win32Platform::create_tray_icon(
     const NativeTrayIconSettings& settings, TrayIconEventSink& icon_sink,
     MenuEventSink& menu_sink) {
-    VELINOR_TRY_ASSIGN(auto icon, NotificationIcon::create(settings, icon_sink, menu_sink));
+    VELINOR_TRY_ASSIGN(auto icon, Win32NativeTrayIcon::create(settings, system_notification_area(),
+                                                              icon_sink, menu_sink));
     return std::unique_ptr<NativeTrayIcon>(std::move(icon));
 }
 
@@ -129,7 +127,7 @@ void Win32Platform::run_loop() {
 }
 
 Status Win32Platform::quit_loop() {
-    if (!PostMessageW(control_window_, kQuitMessage, 0, 0)) {
+    if (!PostMessageW(control_window_.get(), kQuitMessage, 0, 0)) {
         return fail(win32_error("cannot queue the end of the loop"));
     }
     return ok();
@@ -137,27 +135,12 @@ Status Win32Platform::quit_loop() {
 
 void Win32Platform::flush() { GdiFlush(); }
 
-LRESULT CALLBACK Win32Platform::control_procedure(HWND window, UINT message, WPARAM wparam,
-                                                  LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        auto* created = static_cast<Win32Platform*>(create->lpCreateParams);
-        created->control_window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-    }
-    auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr || message == WM_NCDESTROY) {
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    return self->handle_control_message(message, wparam, lparam);
-}
-
-LRESULT Win32Platform::handle_control_message(UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT Win32Platform::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == second_start_message_) {
         // Unanswered until claimed: the later start then takes this one as leaving.
-        if (!claimed_) return 0;
+        if (!instance_seat_.claimed()) return 0;
         session_sink_->second_start();
-        return InstanceMutex::kSecondStartAnswer;
+        return MutexSeat::kSecondStartAnswer;
     }
     switch (message) {
         case kQuitMessage:
@@ -174,7 +157,7 @@ LRESULT Win32Platform::handle_control_message(UINT message, WPARAM wparam, LPARA
             if (wparam != FALSE && session_sink_ != nullptr) session_sink_->end_requested();
             return 0;
         default:
-            return DefWindowProcW(control_window_, message, wparam, lparam);
+            return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 

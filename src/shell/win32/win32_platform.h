@@ -8,9 +8,10 @@
 #include <string>
 
 #include "shell/core/app/platform.h"
-#include "shell/win32/instance_mutex.h"
-#include "shell/win32/web_engine.h"
+#include "shell/win32/instance_seat.h"
+#include "shell/win32/web_context.h"
 #include "shell/win32/web_view_loader.h"
+#include "shell/win32/win32_ptr.h"
 
 namespace shell::win32 {
 
@@ -22,7 +23,7 @@ public:
     Win32Platform& operator=(const Win32Platform&) = delete;
 
     void report_session_events(SessionEventSink& sink) override;
-    Result<InstanceClaim> claim_instance() override;
+    Result<InstanceSeat*> instance_seat() override;
     Status start_web_engine(WebStartup web) override;
 
     Result<std::unique_ptr<NativeWindow>> create_window(const WindowSettings& settings,
@@ -36,22 +37,20 @@ public:
     Status quit_loop() override;
     void flush() override;
 
+    // The control window's messages, through window_procedure<Win32Platform>.
+    LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
 private:
     Win32Platform(PlatformStartup startup, std::unique_ptr<WebViewLoader> loader);
-
-    static LRESULT CALLBACK control_procedure(HWND window, UINT message, WPARAM wparam,
-                                              LPARAM lparam);
-    LRESULT handle_control_message(UINT message, WPARAM wparam, LPARAM lparam);
 
     PlatformStartup startup_;
     std::wstring identifier_;
     std::unique_ptr<WebViewLoader> loader_;
-    InstanceMutex instance_;
+    MutexSeat instance_seat_;
     UINT second_start_message_ = 0;
     SessionEventSink* session_sink_ = nullptr;
-    bool claimed_ = false;
-    std::unique_ptr<WebEngine> web_engine_;
-    HWND control_window_ = nullptr;
+    std::unique_ptr<WebContext> web_context_;
+    WindowHandle control_window_;
     bool ole_initialised_ = false;
 };
 

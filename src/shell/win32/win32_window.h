@@ -10,19 +10,24 @@
 
 #include "shell/core/app/platform.h"
 #include "shell/core/context/image.h"
-#include "shell/win32/web_engine.h"
+#include "shell/win32/drop_target.h"
+#include "shell/win32/web_context.h"
 #include "shell/win32/web_view.h"
+#include "shell/win32/win32_ptr.h"
 
 namespace shell::win32 {
 
-class Win32Window final : public NativeWindow {
+class Win32NativeWindow final : public NativeWindow {
 public:
-    static Result<std::unique_ptr<Win32Window>> create(const WindowSettings& settings,
-                                                       const std::optional<ImageView>& icon,
-                                                       NativeWindowSink& sink, WebEngine& engine);
-    ~Win32Window() override;
-    Win32Window(const Win32Window&) = delete;
-    Win32Window& operator=(const Win32Window&) = delete;
+    // Its window is of kMainWindowClass, registered with
+    // window_procedure<Win32NativeWindow>.
+    static Result<std::unique_ptr<Win32NativeWindow>> create(const WindowSettings& settings,
+                                                             const std::optional<ImageView>& icon,
+                                                             NativeWindowSink& sink,
+                                                             WebContext& context);
+    ~Win32NativeWindow() override;
+    Win32NativeWindow(const Win32NativeWindow&) = delete;
+    Win32NativeWindow& operator=(const Win32NativeWindow&) = delete;
 
     Status show() override;
     Status unminimize() override;
@@ -30,25 +35,27 @@ public:
     Status hide() override;
     Status minimize() override;
 
-    HWND handle() const { return window_; }
-
-    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 private:
-    Win32Window(const WindowSettings& settings, NativeWindowSink& sink);
+    Win32NativeWindow(const WindowSettings& settings, NativeWindowSink& sink);
 
+    void set_icon(const ImageView& image);
     void place();
-    LRESULT handle_message(UINT message, WPARAM wparam, LPARAM lparam);
+    void close_requested(HWND window);
+    // The sink may drop this window: the last act.
+    void destroyed(HWND window);
     void report(WindowEvent event);
     // Whether the key was one of the window keys, and done.
     bool run_window_key(UINT virtual_key);
 
     WindowSettings settings_;
     NativeWindowSink& sink_;
-    HWND window_ = nullptr;
-    HICON icon_ = nullptr;
+    IconHandle icon_;
+    // Destroyed before the icon it shows.
+    WindowHandle window_;
     std::unique_ptr<WebView> web_view_;
-    bool drop_target_registered_ = false;
+    std::unique_ptr<DropRegistration> drop_registration_;
 };
 
 }  // namespace shell::win32

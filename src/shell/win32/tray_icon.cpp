@@ -1,0 +1,176 @@
+#include "shell/win32/tray_icon.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/core/tray/menu_label.h"
+#include "shell/core/tray/pointer_message.h"
+#include "shell/core/tray/tooltip.h"
+#include "shell/win32/icon_handle.h"
+#include "shell/win32/system_error.h"
+#include "shell/win32/wide_string.h"
+#include "shell/win32/window_classes.h"
+#include "shell/win32/window_procedure.h"
+
+namespace shell::win32 {
+
+namespace {
+
+constexpr UINT kIconId = 1;
+constexpr UINT kCallbackMessage = WM_APP + 2;
+// Without the terminating null.
+constexpr std::size_t kTooltipUnits = std::size(NOTIFYICONDATAW{}.szTip) - 1;
+
+std::optional<tray::PointerMessage> pointer_message_for(UINT message) {
+    using Action = tray::PointerMessage::Action;
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            return tray::PointerMessage{Action::Press, MouseButton::Left};
+        case WM_LBUTTONUP:
+            return tray::PointerMessage{Action::Release, MouseButton::Left};
+        case WM_LBUTTONDBLCLK:
+            return tray::PointerMessage{Action::DoubleClick, MouseButton::Left};
+        case WM_RBUTTONDOWN:
+            return tray::PointerMessage{Action::Press, MouseButton::Right};
+        case WM_RBUTTONUP:
+            return tray::PointerMessage{Action::Release, MouseButton::Right};
+        case WM_RBUTTONDBLCLK:
+            return tray::PointerMessage{Action::DoubleClick, MouseButton::Right};
+        case WM_MBUTTONDOWN:
+            return tray::PointerMessage{Action::Press, MouseButton::Middle};
+        case WM_MBUTTONUP:
+            return tray::PointerMessage{Action::Release, MouseButton::Middle};
+        case WM_MBUTTONDBLCLK:
+            return tray::PointerMessage{Action::DoubleClick, MouseButton::Middle};
+        case WM_MOUSEMOVE:
+            return tray::PointerMessage{Action::Move, MouseButton::Left};
+        default:
+            return std::nullopt;
+    }
+}
+
+// Item n carries the command n + 1: 0 is what the menu returns when nothing
+// was chosen.
+MenuHandle popup_menu(const std::vector<MenuItemSettings>& items) {
+    MenuHandle menu(CreatePopupMenu());
+    UINT command = 1;
+    for (const auto& item : items) {
+        const std::wstring label =
+            to_wide(tray::literal_menu_label(item.text, tray::MnemonicMarker::Ampersand));
+        AppendMenuW(menu.get(), MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), command++,
+                    label.c_str());
+    }
+    return menu;
+}
+
+NOTIFYICONDATAW icon_data(HWND window) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window;
+    data.uID = kIconId;
+    return data;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Win32NativeTrayIcon>> Win32NativeTrayIcon::create(
+    const NativeTrayIconSettings& settings, NotificationArea& area, TrayIconEventSink& icon_sink,
+    MenuEventSink& menu_sink) {
+    std::unique_ptr<Win32NativeTrayIcon> icon(
+        new Win32NativeTrayIcon(settings, area, icon_sink, menu_sink));
+    icon->window_.reset(CreateWindowExW(0, kTrayWindowClass, L"", WS_OVERLAPPED, 0, 0, 0, 0,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), icon.get()));
+    if (!icon->window_) return fail(win32_error("cannot create the notification icon's window"));
+    icon->listen_for_taskbar();
+    if (settings.icon) {
+        icon->icon_ = create_icon(
+            ImageView{settings.icon->rgba, settings.icon->width, settings.icon->height});
+    }
+    icon->menu_ = popup_menu(settings.menu_items);
+    if (!icon->add()) return fail("the notification area did not take the icon");
+    icon_sink.tray_icon_shown(true);
+    return icon;
+}
+
+Win32NativeTrayIcon::Win32NativeTrayIcon(const NativeTrayIconSettings& settings,
+                                         NotificationArea& area, TrayIconEventSink& icon_sink,
+                                         MenuEventSink& menu_sink)
+    : settings_(settings), area_(area), icon_sink_(icon_sink), menu_sink_(menu_sink) {}
+
+Win32NativeTrayIcon::~Win32NativeTrayIcon() {
+    if (!window_) return;
+    remove();
+    detach_window_owner(window_.get());
+}
+
+void Win32NativeTrayIcon::listen_for_taskbar() {
+    taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
+    // The taskbar may run at a higher integrity level than the program.
+    if (taskbar_created_ != 0) {
+        ChangeWindowMessageFilterEx(window_.get(), taskbar_created_, MSGFLT_ALLOW, nullptr);
+    }
+}
+
+void Win32NativeTrayIcon::remove() {
+    NOTIFYICONDATAW data = icon_data(window_.get());
+    area_.notify(NIM_DELETE, data);
+}
+
+bool Win32NativeTrayIcon::add() {
+    NOTIFYICONDATAW data = icon_data(window_.get());
+    data.uFlags = NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP;
+    data.uCallbackMessage = kCallbackMessage;
+    if (icon_) {
+        data.uFlags |= NIF_ICON;
+        data.hIcon = icon_.get();
+    }
+    const std::wstring tooltip =
+        to_wide(tray::fitted_tooltip(settings_.tooltip.value_or(""), kTooltipUnits));
+    tooltip.copy(data.szTip, kTooltipUnits);
+    return area_.notify(NIM_ADD, data);
+}
+
+void Win32NativeTrayIcon::pointer_message(UINT message) {
+    const auto pointer = pointer_message_for(message);
+    if (!pointer) return;
+    // The notification area sends its callback rather than posting it, so
+    // the position of the last posted message would be a stale one.
+    POINT at{};
+    GetCursorPos(&at);
+    const auto response = tray::respond_to_pointer(*pointer, settings_.id, {at.x, at.y},
+                                                   area_.icon_rect(window_.get(), kIconId),
+                                                   settings_.menu_on_left_click);
+    for (const auto& event : response.events) icon_sink_.tray_icon_event(event);
+    if (response.opens_menu) open_menu(at);
+}
+
+void Win32NativeTrayIcon::open_menu(POINT at) {
+    // Without the foreground the menu would not close when the user clicks elsewhere.
+    SetForegroundWindow(window_.get());
+    const auto chosen = static_cast<UINT>(TrackPopupMenu(
+        menu_.get(), TPM_BOTTOMALIGN | TPM_LEFTALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y,
+        0, window_.get(), nullptr));
+    PostMessageW(window_.get(), WM_NULL, 0, 0);
+    if (chosen >= 1 && chosen <= settings_.menu_items.size()) {
+        menu_sink_.menu_item_chosen(settings_.menu_items[chosen - 1].id);
+    }
+}
+
+LRESULT Win32NativeTrayIcon::handle_message(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam) {
+    if (message == kCallbackMessage) {
+        pointer_message(static_cast<UINT>(lparam));
+        return 0;
+    }
+    // Also sent while the icon is still there (a new display scale, another program's
+    // broadcast), where adding alone would be refused.
+    if (taskbar_created_ != 0 && message == taskbar_created_) {
+        remove();
+        icon_sink_.tray_icon_shown(add());
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+}  // namespace shell::win32
