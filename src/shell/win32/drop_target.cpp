@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <memory>
 #include <optional>
 
 #include "shell/win32/wide_string.h"
@@ -11,24 +12,34 @@ namespace shell::win32 {
 
 namespace {
 
+struct MediumRelease {
+    void operator()(STGMEDIUM* medium) const { ReleaseStgMedium(medium); }
+};
+struct MemoryUnlock {
+    void operator()(HGLOBAL memory) const { GlobalUnlock(memory); }
+};
+
+std::vector<std::string> listed_paths(HDROP drop) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        paths.push_back(to_utf8(path));
+    }
+    return paths;
+}
+
 // The full paths of a dragged file list, or nothing for any other content.
 std::optional<std::vector<std::string>> file_paths(IDataObject* data) {
     FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM medium{};
     if (data == nullptr || FAILED(data->GetData(&format, &medium))) return std::nullopt;
-    std::vector<std::string> paths;
+    const std::unique_ptr<STGMEDIUM, MediumRelease> release(&medium);
     auto* drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
-    if (drop != nullptr) {
-        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count; ++i) {
-            std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-            path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-            paths.push_back(to_utf8(path));
-        }
-        GlobalUnlock(medium.hGlobal);
-    }
-    ReleaseStgMedium(&medium);
-    return paths;
+    if (drop == nullptr) return std::vector<std::string>{};
+    const std::unique_ptr<void, MemoryUnlock> unlock(medium.hGlobal);
+    return listed_paths(drop);
 }
 
 }  // namespace
