@@ -235,7 +235,8 @@ TEST_F(TrayIconTest, DoubleClickIsASecondPressAndADoubleClick) {
     EXPECT_EQ(sinks_.events[1].button, MouseButton::Left);
 }
 
-// Waits on its own thread for the popup menu, notes where it is, and answers
+// Waits on its own thread for the popup menu, notes where it is and what its
+// items show, and answers
 // it with keys posted to this thread, where the menu's loop runs: <downs>
 // times down and Enter, or Esc when <downs> is 0.
 class MenuAnswer {
@@ -251,24 +252,44 @@ public:
               RECT rect{};
               GetWindowRect(menu, &rect);
               menu_rect_ = rect;
+              const auto shown = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+              for (int i = 0; i < GetMenuItemCount(shown); ++i) {
+                  const auto at = static_cast<UINT>(i);
+                  wchar_t text[128]{};
+                  GetMenuStringW(shown, at, text, 128, MF_BYPOSITION);
+                  items_.push_back(
+                      {text, (GetMenuState(shown, at, MF_BYPOSITION) & MF_GRAYED) != 0});
+              }
               for (int i = 0; i < downs; ++i)
                   PostThreadMessageW(loop_thread, WM_KEYDOWN, VK_DOWN, 0);
               PostThreadMessageW(loop_thread, WM_KEYDOWN, downs == 0 ? VK_ESCAPE : VK_RETURN, 0);
           }) {}
-    ~MenuAnswer() {
-        if (thread_.joinable()) thread_.join();
-    }
+    ~MenuAnswer() { finish(); }
     MenuAnswer(const MenuAnswer&) = delete;
     MenuAnswer& operator=(const MenuAnswer&) = delete;
 
+    struct Item {
+        std::wstring text;  // as the menu holds it, mnemonic markers and all
+        bool greyed = false;
+    };
+
     // Where the menu was, once the helper is done; nothing if none opened.
     std::optional<RECT> menu_rect() {
-        thread_.join();
+        finish();
         return menu_rect_;
+    }
+    std::vector<Item> items() {
+        finish();
+        return items_;
     }
 
 private:
+    void finish() {
+        if (thread_.joinable()) thread_.join();
+    }
+
     std::optional<RECT> menu_rect_;
+    std::vector<Item> items_;
     std::thread thread_;
 };
 
@@ -294,6 +315,26 @@ TEST_F(TrayIconTest, RightReleaseOpensTheMenuAbovePointerAndReportsTheChoice) {
         EXPECT_EQ(sinks_.events.front().state, ButtonState::Released);
         EXPECT_EQ(sinks_.chosen, test_case.chosen) << "after " << test_case.downs << " downs";
     }
+}
+
+// Item texts carry no mnemonics: an ampersand is doubled to show as itself.
+TEST_F(TrayIconTest, MenuHoldsTheTextsLiterallyAndGreysDisabledItems) {
+    NativeTrayIconSettings settings = velinor_settings();
+    settings.menu_items = {{"export", "Tla\u010D & export", true, std::nullopt},
+                           {"hide", "Skry\u0165", false, std::nullopt},
+                           {"quit", "&&", true, std::nullopt}};
+    auto icon = create(settings);
+    MenuAnswer answer(0);
+    send_pointer(WM_RBUTTONUP);
+    const std::vector<MenuAnswer::Item> items = answer.items();
+    ASSERT_EQ(items.size(), 3u) << "no menu opened";
+    EXPECT_EQ(items[0].text, L"Tla\u010D && export");
+    EXPECT_FALSE(items[0].greyed);
+    EXPECT_EQ(items[1].text, L"Skry\u0165");
+    EXPECT_TRUE(items[1].greyed);
+    EXPECT_EQ(items[2].text, L"&&&&");
+    EXPECT_FALSE(items[2].greyed);
+    EXPECT_TRUE(sinks_.chosen.empty());
 }
 
 TEST_F(TrayIconTest, LeftReleaseOpensNoMenuUnlessAskedTo) {
