@@ -1,36 +1,48 @@
 #!/usr/bin/env bash
 # Fails, naming each offending line, when the platform-neutral code (the core
-# and the program) includes a platform header: GTK, GDK, GLib, GIO, WebKit,
-# libsoup, X11, D-Bus, Windows and its C runtime, or POSIX. Such code belongs
-# in a backend.
+# and the program) includes anything but what it may: the C++ standard
+# library, the core's own headers (the program also its own and the generated
+# ones), and the two libraries the core is built on. A platform header, or a
+# backend's, belongs in a backend.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-neutral_dirs=(src/shell/core src/main)
-headers=(
-  # GTK, GDK, GLib, GIO, WebKit, libsoup, X11, D-Bus
-  'gtk' 'gdk' 'glib' 'gobject/' 'gio' 'gmodule' 'webkit' 'javascriptcore/' 'jsc/' 'libsoup'
-  'X11/' 'xcb/' 'dbus' 'libdbusmenu'
-  # Windows and its C runtime
-  'win[a-z0-9_]*\.h' 'wrl' 'webview2' 'commctrl\.h' 'shellapi\.h' 'shlobj' 'shlwapi\.h'
-  'shobjidl' 'shellscalingapi\.h' 'knownfolders\.h' 'objbase\.h' 'combaseapi\.h' 'ole2\.h'
-  'oleauto\.h' 'unknwn\.h' 'dwmapi\.h' 'uxtheme\.h' 'versionhelpers\.h' 'psapi\.h'
-  'tlhelp32\.h' 'rpc' 'nt[a-z]*\.h' 'io\.h' 'process\.h' 'direct\.h' 'conio\.h' 'tchar\.h'
-  'malloc\.h'
-  # POSIX and its relatives
-  'unistd\.h' 'pthread\.h' 'sys/' 'linux/' 'fcntl\.h' 'dlfcn\.h' 'poll\.h' 'dirent\.h'
-  'netinet/' 'arpa/' 'netdb\.h' 'spawn\.h' 'termios\.h' 'pwd\.h' 'grp\.h' 'sched\.h'
-  'semaphore\.h' 'syslog\.h' 'libgen\.h' 'glob\.h' 'fnmatch\.h' 'strings\.h' 'utime\.h'
-  'execinfo\.h' 'err\.h' 'getopt\.h' 'ucontext\.h' 'aio\.h' 'mqueue\.h' 'regex\.h'
-  'wordexp\.h' 'langinfo\.h' 'iconv\.h' 'ftw\.h'
+standard=(
+  algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv
+  chrono cinttypes climits clocale cmath codecvt compare complex concepts condition_variable
+  coroutine csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar
+  cwctype deque exception execution expected filesystem format forward_list fstream functional
+  future initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale
+  map memory memory_resource mutex new numbers numeric optional ostream print queue random
+  ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span spanstream
+  sstream stack stacktrace stdexcept stop_token streambuf string string_view syncstream
+  system_error thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility
+  valarray variant vector version
 )
-alternatives=$(IFS='|'; echo "${headers[*]}")
-pattern="^[[:space:]]*#[[:space:]]*(include|include_next|import)[[:space:]]*[<\"]($alternatives)"
-pattern+="|__has_include[[:space:]]*\\([[:space:]]*[<\"]($alternatives)"
+libraries=('nlohmann/json\.hpp' 'brotli/decode\.h')
+core='shell/core/[a-z0-9_/]+\.h'
+# The program's own headers and what the build generates for it.
+program='main/[a-z0-9_]+\.h|generated/[a-z0-9_]+\.h'
 
-if offending=$(grep -rniE "$pattern" "${neutral_dirs[@]}"); then
-  echo "Platform headers included in platform-neutral code (${neutral_dirs[*]}):" >&2
+standard_pattern="<($(IFS='|'; echo "${standard[*]}"))>"
+library_pattern="<($(IFS='|'; echo "${libraries[*]}"))>"
+include='#[[:space:]]*(include|include_next|import)[[:space:]]*'
+has_include='__has_include[[:space:]]*\([[:space:]]*'
+
+# Every include of the given folders whose header the pattern does not allow;
+# lines come as "file:line:text".
+disallowed() {
+  local allowed=$1
+  shift
+  grep -rnE "^[[:space:]]*$include[<\"]|$has_include[<\"]" "$@" |
+    grep -vE "^[^:]+:[0-9]+:[[:space:]]*$include($standard_pattern|$library_pattern|\"($allowed)\")[[:space:]]*(//.*)?$" |
+    grep -vE "$has_include($standard_pattern|$library_pattern|\"($allowed)\")" || true
+}
+
+offending=$(disallowed "$core" src/shell/core; disallowed "$core|$program" src/main)
+if [ -n "$offending" ]; then
+  echo "Headers the platform-neutral code may not include (src/shell/core, src/main):" >&2
   echo "$offending" >&2
   exit 1
 fi
-echo "platform headers: none in ${neutral_dirs[*]}"
+echo "platform headers: none in src/shell/core src/main"

@@ -21,8 +21,7 @@ Failure move_failed(const std::filesystem::path& to) {
 
 // Atomic and never replacing: renameat2's no-replace where the file system
 // has it, a hard link and an unlink where it does not.
-Result<PathTaken> move_if_free(const std::filesystem::path& from,
-                               const std::filesystem::path& to) {
+Result<PathTaken> move_if_free(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return PathTaken::Done;
     }
@@ -41,8 +40,9 @@ Result<PathTaken> move_if_free(const std::filesystem::path& from,
 Result<std::filesystem::path> place_without_replacing(const std::filesystem::path& from,
                                                       const std::filesystem::path& folder,
                                                       const std::string& clean_name) {
-    return download::take_free_name(
-        folder, clean_name, [&](const std::filesystem::path& to) { return move_if_free(from, to); });
+    return download::take_free_name(folder, clean_name, [&](const std::filesystem::path& to) {
+        return move_if_free(from, to);
+    });
 }
 
 }  // namespace shell::gtk

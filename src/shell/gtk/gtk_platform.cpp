@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "shell/gtk/gtk_window.h"
 #include "shell/gtk/program_identity.h"
-#include "shell/gtk/tray/status_notifier_item.h"
-#include "shell/gtk/web_window.h"
+#include "shell/gtk/tray/tray_icon.h"
 
 namespace shell {
 
@@ -67,15 +67,15 @@ Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(
     const WindowSettings& settings, const std::optional<ImageView>& icon, NativeWindowSink& sink) {
     if (!web_context_) return fail("the web engine has not started");
     return std::unique_ptr<NativeWindow>(
-        WebWindow::create(settings, web_context_->create_web_view(settings.label),
-                          web_context_->downloads(), icon, sink));
+        GtkNativeWindow::create(settings, web_context_->create_web_view(settings.label),
+                                web_context_->downloads(), icon, sink));
 }
 
 Result<std::unique_ptr<NativeTrayIcon>> GtkPlatform::create_tray_icon(
     const NativeTrayIconSettings& settings, TrayIconEventSink& icon_sink,
     MenuEventSink& menu_sink) {
     VELINOR_TRY_ASSIGN(auto bus, session_bus());
-    VELINOR_TRY_ASSIGN(auto item, StatusNotifierItem::create(bus, settings, icon_sink, menu_sink));
+    VELINOR_TRY_ASSIGN(auto item, GtkNativeTrayIcon::create(bus, settings, icon_sink, menu_sink));
     return std::unique_ptr<NativeTrayIcon>(std::move(item));
 }
 

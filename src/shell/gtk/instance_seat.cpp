@@ -110,8 +110,8 @@ Status BusNameSeat::export_object(const std::string& path) {
 
 // Answered first, so that the later start can end while the window comes back.
 void BusNameSeat::on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                  const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
-                                  gpointer self) {
+                                 const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
+                                 gpointer self) {
     auto* seat = static_cast<BusNameSeat*>(self);
     if (method != kActivateMethod) {
         g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,

@@ -78,7 +78,7 @@ protected:
         TrayItemTest::SetUp();
     }
 
-    void click(const shell::gtk::StatusNotifierItem& item, const char* method) {
+    void click(const shell::gtk::GtkNativeTrayIcon& item, const char* method) {
         events_.clear();
         ASSERT_TRUE(succeeded(test_dbus::click_item(host_.get(), item.bus_name(), method, 5, 5)));
         ASSERT_TRUE(spin_until([&] { return events_.size() == 2; }));

@@ -1,5 +1,3 @@
-#include "shell/gtk/tray/status_notifier_item.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "shell/core/tray/icon_pixmap.h"
+#include "shell/gtk/tray/tray_icon.h"
 #include "tests/e2e/tray/session_bus_environment.h"
 #include "tests/e2e/tray/tray_fixture.h"
 #include "tests/support/dbus/main_loop.h"
@@ -367,7 +366,7 @@ TEST_F(StatusNotifierItemTest, ASecondItemOnTheSameConnectionFailsAndLeavesTheFi
 
 TEST_F(StatusNotifierItemTest, AConnectionOtherThanTheSessionBusIsRefused) {
     const auto item =
-        shell::gtk::StatusNotifierItem::create(host_.get(), velinor_settings(), *this, *this);
+        shell::gtk::GtkNativeTrayIcon::create(host_.get(), velinor_settings(), *this, *this);
     ASSERT_FALSE(item);
     EXPECT_EQ(item.error().text, "the tray item must be exported on the session bus connection");
 }

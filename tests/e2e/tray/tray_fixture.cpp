@@ -50,13 +50,13 @@ std::unique_ptr<test_dbus::StatusNotifierWatcher> TrayItemTest::start_watcher(
     return watcher ? std::move(watcher).value() : nullptr;
 }
 
-shell::Result<std::unique_ptr<shell::gtk::StatusNotifierItem>> TrayItemTest::create_item(
+shell::Result<std::unique_ptr<shell::gtk::GtkNativeTrayIcon>> TrayItemTest::create_item(
     const shell::NativeTrayIconSettings& settings) {
-    return shell::gtk::StatusNotifierItem::create(test_session_bus(), settings, *this, *this);
+    return shell::gtk::GtkNativeTrayIcon::create(test_session_bus(), settings, *this, *this);
 }
 
 bool TrayItemTest::registered(const test_dbus::StatusNotifierWatcher& watcher,
-                              const shell::gtk::StatusNotifierItem& item) {
+                              const shell::gtk::GtkNativeTrayIcon& item) {
     const std::string listed = item.bus_name() + test_dbus::kItemObjectPath;
     return test_dbus::spin_until([&] {
         const auto& items = watcher.registered_items();

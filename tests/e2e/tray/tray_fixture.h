@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "shell/core/app/platform.h"
-#include "shell/gtk/tray/status_notifier_item.h"
+#include "shell/gtk/tray/tray_icon.h"
 #include "tests/support/dbus/bus_client.h"
 #include "tests/support/dbus/item_client.h"
 #include "tests/support/dbus/status_notifier_watcher.h"
@@ -44,16 +44,16 @@ protected:
     // Starts the watcher, failing the test when it cannot.
     std::unique_ptr<test_dbus::StatusNotifierWatcher> start_watcher(
         test_dbus::StatusNotifierWatcher::Options options = {});
-    shell::Result<std::unique_ptr<shell::gtk::StatusNotifierItem>> create_item(
+    shell::Result<std::unique_ptr<shell::gtk::GtkNativeTrayIcon>> create_item(
         const shell::NativeTrayIconSettings& settings);
     // Waits until the watcher lists the item.
     static bool registered(const test_dbus::StatusNotifierWatcher& watcher,
-                           const shell::gtk::StatusNotifierItem& item);
+                           const shell::gtk::GtkNativeTrayIcon& item);
     // Waits until the item's menu answers on the bus.
-    ::testing::AssertionResult menu_exported(const shell::gtk::StatusNotifierItem& item) const {
+    ::testing::AssertionResult menu_exported(const shell::gtk::GtkNativeTrayIcon& item) const {
         return succeeded(test_dbus::wait_for_menu(host_.get(), menu_address(item)));
     }
-    test_dbus::MenuAddress menu_address(const shell::gtk::StatusNotifierItem& item) const {
+    test_dbus::MenuAddress menu_address(const shell::gtk::GtkNativeTrayIcon& item) const {
         return {item.bus_name(), kMenuPath};
     }
 

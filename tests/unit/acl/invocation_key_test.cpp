@@ -54,9 +54,8 @@ TEST(InvocationKey, DrawsItsBytesFromTheGeneratorItIsGiven) {
     EXPECT_EQ(asked, InvocationKey::kBytes);
     EXPECT_EQ(key->hex(), "000102030405060708090a0b0c0d0e0f");
 
-    const auto refused = InvocationKey::draw([](std::span<std::uint8_t>) {
-        return Status(fail("no entropy"));
-    });
+    const auto refused =
+        InvocationKey::draw([](std::span<std::uint8_t>) { return Status(fail("no entropy")); });
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().text, "cannot draw the invocation key: no entropy");
 }

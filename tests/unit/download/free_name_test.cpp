@@ -36,15 +36,15 @@ TEST(TakeFreeName, TakesTheFirstNameNothingHoldsAndKeepsUtf8Names) {
         {"zmluva.txt",
          {in_folder(u8"zmluva.txt"), in_folder(u8"zmluva (1).txt"), in_folder(u8"zmluva (3).txt")},
          in_folder(u8"zmluva (2).txt")},
-        {"žiadosť – Ďurčová.pdf", {in_folder(u8"žiadosť – Ďurčová.pdf")},
+        {"žiadosť – Ďurčová.pdf",
+         {in_folder(u8"žiadosť – Ďurčová.pdf")},
          in_folder(u8"žiadosť – Ďurčová (1).pdf")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Folder folder{{c.held.begin(), c.held.end()}, {}};
-        const auto taken = take_free_name(kFolder, c.name, [&](const auto& path) {
-            return folder.take(path);
-        });
+        const auto taken =
+            take_free_name(kFolder, c.name, [&](const auto& path) { return folder.take(path); });
         ASSERT_TRUE(taken) << taken.error().text;
         EXPECT_EQ(*taken, c.taken);
     }

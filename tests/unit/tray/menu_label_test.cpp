@@ -45,7 +45,11 @@ TEST(TooltipTest, FitsTheUnitsWithoutCuttingACharacter) {
         // A character beyond the basic plane takes two units or none.
         {"a\U0001F600b", 2, "a"},
         {"a\U0001F600b", 3, "a\U0001F600"},
-        {"\xff" "ab", 2, "\uFFFD" "a"},
+        {"\xff"
+         "ab",
+         2,
+         "\uFFFD"
+         "a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

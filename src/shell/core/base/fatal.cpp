@@ -1,4 +1,4 @@
-#include "fatal.h"
+#include "shell/core/base/fatal.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -24,16 +24,16 @@
 
 namespace shell::gtk {
 
-class WebWindow final : public NativeWindow {
+class GtkNativeWindow final : public NativeWindow {
 public:
     // The web view must be new and floating; the window takes it.
-    static std::unique_ptr<WebWindow> create(const WindowSettings& settings,
-                                             WebKitWebView* web_view, Downloads& downloads,
-                                             const std::optional<ImageView>& icon,
-                                             NativeWindowSink& sink);
-    ~WebWindow() override;
-    WebWindow(const WebWindow&) = delete;
-    WebWindow& operator=(const WebWindow&) = delete;
+    static std::unique_ptr<GtkNativeWindow> create(const WindowSettings& settings,
+                                                   WebKitWebView* web_view, Downloads& downloads,
+                                                   const std::optional<ImageView>& icon,
+                                                   NativeWindowSink& sink);
+    ~GtkNativeWindow() override;
+    GtkNativeWindow(const GtkNativeWindow&) = delete;
+    GtkNativeWindow& operator=(const GtkNativeWindow&) = delete;
 
     Status show() override;
     Status unminimize() override;
@@ -42,8 +42,8 @@ public:
     Status minimize() override;
 
 private:
-    WebWindow(const WindowSettings& settings, WebKitWebView* web_view, Downloads& downloads,
-              NativeWindowSink& sink);
+    GtkNativeWindow(const WindowSettings& settings, WebKitWebView* web_view, Downloads& downloads,
+                    NativeWindowSink& sink);
 
     void build(const std::optional<ImageView>& icon);
     void place_and_show();

@@ -1,4 +1,4 @@
-#include "shell/gtk/web_window.h"
+#include "shell/gtk/gtk_window.h"
 
 #include <cmath>
 #include <utility>
@@ -50,20 +50,22 @@ MonitorGeometry primary_monitor_geometry(GtkWidget* window) {
 
 }  // namespace
 
-std::unique_ptr<WebWindow> WebWindow::create(const WindowSettings& settings,
-                                             WebKitWebView* web_view, Downloads& downloads,
-                                             const std::optional<ImageView>& icon,
-                                             NativeWindowSink& sink) {
-    std::unique_ptr<WebWindow> window(new WebWindow(settings, web_view, downloads, sink));
+std::unique_ptr<GtkNativeWindow> GtkNativeWindow::create(const WindowSettings& settings,
+                                                         WebKitWebView* web_view,
+                                                         Downloads& downloads,
+                                                         const std::optional<ImageView>& icon,
+                                                         NativeWindowSink& sink) {
+    std::unique_ptr<GtkNativeWindow> window(
+        new GtkNativeWindow(settings, web_view, downloads, sink));
     window->build(icon);
     return window;
 }
 
-WebWindow::WebWindow(const WindowSettings& settings, WebKitWebView* web_view, Downloads& downloads,
-                     NativeWindowSink& sink)
+GtkNativeWindow::GtkNativeWindow(const WindowSettings& settings, WebKitWebView* web_view,
+                                 Downloads& downloads, NativeWindowSink& sink)
     : settings_(settings), sink_(sink), web_view_(web_view), downloads_(downloads) {}
 
-WebWindow::~WebWindow() {
+GtkNativeWindow::~GtkNativeWindow() {
     if (placement_timeout_ != 0) g_source_remove(placement_timeout_);
     cancel_focus_retry();
     if (window_ != nullptr) {
@@ -74,7 +76,7 @@ WebWindow::~WebWindow() {
     }
 }
 
-void WebWindow::release_view() {
+void GtkNativeWindow::release_view() {
     downloads_.detach(web_view_);
     navigation_guard_.reset();
     load_recovery_.reset();
@@ -82,7 +84,7 @@ void WebWindow::release_view() {
     notices_.reset();
 }
 
-void WebWindow::build(const std::optional<ImageView>& icon) {
+void GtkNativeWindow::build(const std::optional<ImageView>& icon) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), settings_.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window_),
@@ -107,14 +109,14 @@ void WebWindow::build(const std::optional<ImageView>& icon) {
     gtk_widget_show(overlay);
     gtk_widget_add_events(window_, GDK_PROPERTY_CHANGE_MASK);
 
-    g_signal_connect(window_, "delete-event", G_CALLBACK(&WebWindow::on_delete), this);
-    g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
-    g_signal_connect(window_, "property-notify-event", G_CALLBACK(&WebWindow::on_property_notify),
-                     this);
-    g_signal_connect(window_, "focus-in-event", G_CALLBACK(&WebWindow::on_focus_in), this);
-    g_signal_connect(window_, "focus-out-event", G_CALLBACK(&WebWindow::on_focus_out), this);
-    g_signal_connect(window_, "key-press-event", G_CALLBACK(&WebWindow::on_key_press), this);
-    g_signal_connect(web_view_, "scroll-event", G_CALLBACK(&WebWindow::on_scroll), this);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkNativeWindow::on_delete), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(&GtkNativeWindow::on_destroy), this);
+    g_signal_connect(window_, "property-notify-event",
+                     G_CALLBACK(&GtkNativeWindow::on_property_notify), this);
+    g_signal_connect(window_, "focus-in-event", G_CALLBACK(&GtkNativeWindow::on_focus_in), this);
+    g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkNativeWindow::on_focus_out), this);
+    g_signal_connect(window_, "key-press-event", G_CALLBACK(&GtkNativeWindow::on_key_press), this);
+    g_signal_connect(web_view_, "scroll-event", G_CALLBACK(&GtkNativeWindow::on_scroll), this);
     navigation_guard_ = std::make_unique<NavigationGuard>(web_view_, settings_.navigation_filter);
     load_recovery_ = std::make_unique<LoadRecovery>(window_, web_view_);
     downloads_.attach(web_view_, *notices_);
@@ -132,18 +134,18 @@ void WebWindow::build(const std::optional<ImageView>& icon) {
     }
 }
 
-void WebWindow::place_and_show() {
+void GtkNativeWindow::place_and_show() {
     gtk_widget_realize(window_);
     if (request_frame_extents(gtk_widget_get_window(window_))) {
         awaiting_placement_ = true;
         placement_timeout_ =
-            g_timeout_add(kFrameExtentsWaitMs, &WebWindow::on_placement_timeout, this);
+            g_timeout_add(kFrameExtentsWaitMs, &GtkNativeWindow::on_placement_timeout, this);
         return;
     }
     apply_placement(FrameExtents{});
 }
 
-void WebWindow::apply_placement(const FrameExtents& frame) {
+void GtkNativeWindow::apply_placement(const FrameExtents& frame) {
     awaiting_placement_ = false;
     if (placement_timeout_ != 0) {
         g_source_remove(placement_timeout_);
@@ -158,7 +160,7 @@ void WebWindow::apply_placement(const FrameExtents& frame) {
     if (settings_.visible) gtk_widget_show(window_);
 }
 
-Status WebWindow::show() {
+Status GtkNativeWindow::show() {
     if (awaiting_placement_) {
         settings_.visible = true;
         return ok();
@@ -167,45 +169,45 @@ Status WebWindow::show() {
     return ok();
 }
 
-Status WebWindow::unminimize() {
+Status GtkNativeWindow::unminimize() {
     gtk_window_deiconify(GTK_WINDOW(window_));
     return ok();
 }
 
-Status WebWindow::set_focus() {
+Status GtkNativeWindow::set_focus() {
     if (!gtk_widget_get_visible(window_) || gtk_window_is_active(GTK_WINDOW(window_))) return ok();
     present();
     if (focus_retry_ == 0)
-        focus_retry_ = g_timeout_add(kFocusRetryMs, &WebWindow::on_focus_retry, this);
+        focus_retry_ = g_timeout_add(kFocusRetryMs, &GtkNativeWindow::on_focus_retry, this);
     return ok();
 }
 
-Status WebWindow::hide() {
+Status GtkNativeWindow::hide() {
     cancel_focus_retry();
     if (awaiting_placement_) settings_.visible = false;
     gtk_widget_hide(window_);
     return ok();
 }
 
-Status WebWindow::minimize() {
+Status GtkNativeWindow::minimize() {
     gtk_window_iconify(GTK_WINDOW(window_));
     return ok();
 }
 
-void WebWindow::cancel_focus_retry() {
+void GtkNativeWindow::cancel_focus_retry() {
     if (focus_retry_ != 0) {
         g_source_remove(focus_retry_);
         focus_retry_ = 0;
     }
 }
 
-void WebWindow::present() {
+void GtkNativeWindow::present() {
     gtk_window_present_with_time(GTK_WINDOW(window_), user_time(gtk_widget_get_window(window_)));
 }
 
-void WebWindow::report(WindowEvent event) { sink_.window_event(event); }
+void GtkNativeWindow::report(WindowEvent event) { sink_.window_event(event); }
 
-void WebWindow::run(WindowCommand command) {
+void GtkNativeWindow::run(WindowCommand command) {
     switch (command) {
         case WindowCommand::Reload:
             if (!load_recovery_->retry_now()) webkit_web_view_reload(web_view_);
@@ -237,33 +239,34 @@ void WebWindow::run(WindowCommand command) {
     }
 }
 
-void WebWindow::zoom(int steps) {
+void GtkNativeWindow::zoom(int steps) {
     webkit_web_view_set_zoom_level(web_view_,
                                    zoom_step(webkit_web_view_get_zoom_level(web_view_), steps));
 }
 
-void WebWindow::print() {
+void GtkNativeWindow::print() {
     // Kept until the next print: the job may outlive the dialog.
     print_operation_.reset(webkit_print_operation_new(web_view_));
     webkit_print_operation_run_dialog(print_operation_.get(), GTK_WINDOW(window_));
 }
 
-gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+gboolean GtkNativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
     WindowEvent event = CloseRequested{};
-    static_cast<WebWindow*>(self)->sink_.window_event(event);
+    static_cast<GtkNativeWindow*>(self)->sink_.window_event(event);
     return std::get<CloseRequested>(event).prevented ? TRUE : FALSE;
 }
 
-void WebWindow::on_destroy(GtkWidget*, gpointer self) {
-    auto* window = static_cast<WebWindow*>(self);
+void GtkNativeWindow::on_destroy(GtkWidget*, gpointer self) {
+    auto* window = static_cast<GtkNativeWindow*>(self);
     window->release_view();
     window->window_ = nullptr;
     // The sink may drop this window: the last act.
     window->sink_.window_destroyed();
 }
 
-gboolean WebWindow::on_property_notify(GtkWidget* widget, GdkEventProperty* event, gpointer self) {
-    auto* window = static_cast<WebWindow*>(self);
+gboolean GtkNativeWindow::on_property_notify(GtkWidget* widget, GdkEventProperty* event,
+                                             gpointer self) {
+    auto* window = static_cast<GtkNativeWindow*>(self);
     if (window->awaiting_placement_ && is_frame_extents_atom(event->atom)) {
         const auto frame = read_frame_extents(gtk_widget_get_window(widget));
         window->apply_placement(frame.value_or(FrameExtents{}));
@@ -271,28 +274,28 @@ gboolean WebWindow::on_property_notify(GtkWidget* widget, GdkEventProperty* even
     return FALSE;
 }
 
-gboolean WebWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
-    auto* window = static_cast<WebWindow*>(self);
+gboolean GtkNativeWindow::on_focus_in(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* window = static_cast<GtkNativeWindow*>(self);
     window->cancel_focus_retry();
     window->report(Focused{true});
     return FALSE;
 }
 
-gboolean WebWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
-    static_cast<WebWindow*>(self)->report(Focused{false});
+gboolean GtkNativeWindow::on_focus_out(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<GtkNativeWindow*>(self)->report(Focused{false});
     return FALSE;
 }
 
-gboolean WebWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
+gboolean GtkNativeWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
     const auto command = shortcut_command(key_chord(event));
     if (!command) return FALSE;
-    static_cast<WebWindow*>(self)->run(*command);
+    static_cast<GtkNativeWindow*>(self)->run(*command);
     return TRUE;
 }
 
-gboolean WebWindow::on_scroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+gboolean GtkNativeWindow::on_scroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
     if ((event->state & GDK_CONTROL_MASK) == 0) return FALSE;
-    auto* window = static_cast<WebWindow*>(self);
+    auto* window = static_cast<GtkNativeWindow*>(self);
     int steps = 0;
     switch (event->direction) {
         case GDK_SCROLL_UP:
@@ -313,15 +316,15 @@ gboolean WebWindow::on_scroll(GtkWidget*, GdkEventScroll* event, gpointer self) 
     return TRUE;
 }
 
-gboolean WebWindow::on_placement_timeout(gpointer self) {
-    auto* window = static_cast<WebWindow*>(self);
+gboolean GtkNativeWindow::on_placement_timeout(gpointer self) {
+    auto* window = static_cast<GtkNativeWindow*>(self);
     window->placement_timeout_ = 0;
     window->apply_placement(FrameExtents{});
     return G_SOURCE_REMOVE;
 }
 
-gboolean WebWindow::on_focus_retry(gpointer self) {
-    auto* window = static_cast<WebWindow*>(self);
+gboolean GtkNativeWindow::on_focus_retry(gpointer self) {
+    auto* window = static_cast<GtkNativeWindow*>(self);
     window->focus_retry_ = 0;
     // Presenting would also restore a window the user minimised meanwhile.
     GdkWindow* surface = gtk_widget_get_window(window->window_);

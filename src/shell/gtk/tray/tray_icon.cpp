@@ -1,4 +1,4 @@
-#include "shell/gtk/tray/status_notifier_item.h"
+#include "shell/gtk/tray/tray_icon.h"
 
 #include <unistd.h>
 
@@ -120,7 +120,7 @@ std::string next_item_bus_name() {
 
 }  // namespace
 
-Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
+Result<std::unique_ptr<GtkNativeTrayIcon>> GtkNativeTrayIcon::create(
     GDBusConnection* bus, const NativeTrayIconSettings& settings, TrayIconEventSink& icon_sink,
     MenuEventSink& menu_sink) {
     GError* raw_error = nullptr;
@@ -132,16 +132,16 @@ Result<std::unique_ptr<StatusNotifierItem>> StatusNotifierItem::create(
         return fail("the tray item must be exported on the session bus connection");
     }
 
-    std::unique_ptr<StatusNotifierItem> item(
-        new StatusNotifierItem(bus, settings, icon_sink, menu_sink));
+    std::unique_ptr<GtkNativeTrayIcon> item(
+        new GtkNativeTrayIcon(bus, settings, icon_sink, menu_sink));
     VELINOR_TRY(item->export_object());
     VELINOR_TRY(item->own_bus_name());
     item->start_menus_and_registration(settings.menu_items);
     return item;
 }
 
-StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, const NativeTrayIconSettings& settings,
-                                       TrayIconEventSink& icon_sink, MenuEventSink& menu_sink)
+GtkNativeTrayIcon::GtkNativeTrayIcon(GDBusConnection* bus, const NativeTrayIconSettings& settings,
+                                     TrayIconEventSink& icon_sink, MenuEventSink& menu_sink)
     : owner_thread_(std::this_thread::get_id()),
       bus_(retain(bus)),
       id_(settings.id),
@@ -153,7 +153,7 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, const NativeTrayIco
       icon_pixmaps_(sink(new_pixmap_array(icon_pixmap(settings.icon)))),
       bus_name_(next_item_bus_name()) {}
 
-StatusNotifierItem::~StatusNotifierItem() {
+GtkNativeTrayIcon::~GtkNativeTrayIcon() {
     assert_owner_thread();
     watcher_registration_.reset();
     popup_menu_.reset();
@@ -170,7 +170,7 @@ StatusNotifierItem::~StatusNotifierItem() {
     g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
 }
 
-Status StatusNotifierItem::export_object() {
+Status GtkNativeTrayIcon::export_object() {
     static const GDBusInterfaceVTable vtable = {&on_method_call, &on_get_property, nullptr, {}};
     GError* raw_error = nullptr;
     const GDBusNodeInfoPtr node(g_dbus_node_info_new_for_xml(kItemIntrospectionXml, &raw_error));
@@ -190,7 +190,7 @@ Status StatusNotifierItem::export_object() {
 
 // Owned synchronously so that a taken name fails the creation; it is the one
 // round trip to the bus daemon made while the item is created.
-Status StatusNotifierItem::own_bus_name() {
+Status GtkNativeTrayIcon::own_bus_name() {
     GError* raw_error = nullptr;
     const GVariantPtr reply(g_dbus_connection_call_sync(
         bus_.get(), kBusDaemonName, kBusDaemonPath, kBusDaemonInterface, kRequestNameMethod,
@@ -207,23 +207,23 @@ Status StatusNotifierItem::own_bus_name() {
     return ok();
 }
 
-void StatusNotifierItem::start_menus_and_registration(const std::vector<MenuItemSettings>& items) {
+void GtkNativeTrayIcon::start_menus_and_registration(const std::vector<MenuItemSettings>& items) {
     dbus_menu_ = std::make_unique<DbusMenuExporter>(kMenuObjectPath, items, menu_sink_);
     popup_menu_ = std::make_unique<PopupMenu>(items, menu_sink_);
     watcher_registration_ = std::make_unique<WatcherRegistration>(
         bus_.get(), bus_name_, [this](bool shown) { icon_sink_.tray_icon_shown(shown); });
 }
 
-void StatusNotifierItem::on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                                        const gchar* method, GVariant* parameters,
-                                        GDBusMethodInvocation* invocation, gpointer self) {
-    static_cast<StatusNotifierItem*>(self)->handle_method_call(method, parameters, invocation);
+void GtkNativeTrayIcon::on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                       const gchar* method, GVariant* parameters,
+                                       GDBusMethodInvocation* invocation, gpointer self) {
+    static_cast<GtkNativeTrayIcon*>(self)->handle_method_call(method, parameters, invocation);
 }
 
-GVariant* StatusNotifierItem::on_get_property(GDBusConnection*, const gchar*, const gchar*,
-                                              const gchar*, const gchar* property, GError** error,
-                                              gpointer self) {
-    GVariant* value = static_cast<StatusNotifierItem*>(self)->property_value(property);
+GVariant* GtkNativeTrayIcon::on_get_property(GDBusConnection*, const gchar*, const gchar*,
+                                             const gchar*, const gchar* property, GError** error,
+                                             gpointer self) {
+    GVariant* value = static_cast<GtkNativeTrayIcon*>(self)->property_value(property);
     if (value == nullptr) {
         g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY,
                     "no property %s on the tray item", property);
@@ -233,8 +233,8 @@ GVariant* StatusNotifierItem::on_get_property(GDBusConnection*, const gchar*, co
 
 // The reply goes out before the events are delivered, so that a slow handler
 // does not hold up the host.
-void StatusNotifierItem::handle_method_call(const gchar* method, GVariant* parameters,
-                                            GDBusMethodInvocation* invocation) {
+void GtkNativeTrayIcon::handle_method_call(const gchar* method, GVariant* parameters,
+                                           GDBusMethodInvocation* invocation) {
     assert_owner_thread();
     if (method == kScrollMethod) {
         g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -257,7 +257,7 @@ void StatusNotifierItem::handle_method_call(const gchar* method, GVariant* param
     for (const TrayIconEvent& event : response.events) icon_sink_.tray_icon_event(event);
 }
 
-GVariant* StatusNotifierItem::property_value(const gchar* property) const {
+GVariant* GtkNativeTrayIcon::property_value(const gchar* property) const {
     assert_owner_thread();
     const std::string_view name(property);
     if (name == kCategoryProperty) return g_variant_new_string(kCategoryApplicationStatus);
@@ -281,7 +281,7 @@ GVariant* StatusNotifierItem::property_value(const gchar* property) const {
     return nullptr;
 }
 
-void StatusNotifierItem::assert_owner_thread() const {
+void GtkNativeTrayIcon::assert_owner_thread() const {
     g_assert(std::this_thread::get_id() == owner_thread_);
 }
 

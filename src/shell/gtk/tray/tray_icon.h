@@ -30,28 +30,29 @@ class DbusMenuExporter;
 class PopupMenu;
 class WatcherRegistration;
 
-class StatusNotifierItem final : public NativeTrayIcon {
+class GtkNativeTrayIcon final : public NativeTrayIcon {
 public:
     // bus must be the process's session bus connection (g_bus_get_sync), the
     // one the menu library exports on. The settings' application id becomes
     // the item's Id, their id the id of its events. An icon image that cannot
     // be converted leaves the item without one. Fails when the item cannot be
     // exported or its name owned. Both sinks must outlive the item.
-    static Result<std::unique_ptr<StatusNotifierItem>> create(
-        GDBusConnection* bus, const NativeTrayIconSettings& settings, TrayIconEventSink& icon_sink,
-        MenuEventSink& menu_sink);
+    static Result<std::unique_ptr<GtkNativeTrayIcon>> create(GDBusConnection* bus,
+                                                             const NativeTrayIconSettings& settings,
+                                                             TrayIconEventSink& icon_sink,
+                                                             MenuEventSink& menu_sink);
     // Unexports the item and its menu, releases the name and flushes the
     // connection: once this returns the item is gone from the bus.
-    ~StatusNotifierItem() override;
+    ~GtkNativeTrayIcon() override;
 
-    StatusNotifierItem(const StatusNotifierItem&) = delete;
-    StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+    GtkNativeTrayIcon(const GtkNativeTrayIcon&) = delete;
+    GtkNativeTrayIcon& operator=(const GtkNativeTrayIcon&) = delete;
 
     const std::string& bus_name() const { return bus_name_; }
 
 private:
-    StatusNotifierItem(GDBusConnection* bus, const NativeTrayIconSettings& settings,
-                       TrayIconEventSink& icon_sink, MenuEventSink& menu_sink);
+    GtkNativeTrayIcon(GDBusConnection* bus, const NativeTrayIconSettings& settings,
+                      TrayIconEventSink& icon_sink, MenuEventSink& menu_sink);
 
     Status export_object();
     Status own_bus_name();
