@@ -19,6 +19,15 @@ enum class LoadFailure {
 
 inline constexpr std::string_view kRetryLabel = "Skúsiť znova";
 
+// The notices a window shows over its page when the engine under it fails
+// (engine_recovery.h): they need no web process.
+inline constexpr std::string_view kUnresponsiveNotice = "Stránka neodpovedá";
+inline constexpr std::string_view kWaitLabel = "Počkať";
+inline constexpr std::string_view kReloadLabel = "Načítať znova";
+// Shown with kRetryLabel once the window stopped loading the page again.
+inline constexpr std::string_view kGaveUpNotice =
+    "Stránka opakovane zlyhala a už sa nenačíta sama.";
+
 // One plain sentence for the user.
 std::string_view load_failure_reason(LoadFailure failure);
 
