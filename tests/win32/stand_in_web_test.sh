@@ -2,8 +2,10 @@
 # Runs the Windows program beside the stand-in runtime, which raises web view
 # events at it: navigations are let through or cancelled by the window's
 # filter, new-window requests make no window, downloads go to the Downloads
-# folder under a clean name, the local origin answers with the start page, and
-# bridge messages get the gate's replies (a dropped call its id alone).
+# folder under the first free clean name, leave nothing under it when
+# interrupted and never touch a file that was there, the local origin answers
+# with the start page, and bridge messages get the gate's replies (a dropped
+# call its id alone).
 # usage: stand_in_web_test.sh <wine-run> <velinor.exe> <stand_in_loader.dll> <start page> <work dir>
 set -u
 wine_run=$1 program=$2 loader=$3 start_page=$4 work=$5
@@ -38,15 +40,37 @@ https://www.velinor.sk/help https://www.velinor.sk/help
 https://other.example.org/ nothing
 file:///C:/windows/win.ini nothing
 '
-# Address, the runtime's suggested path, and where the program puts the file
-# (under the Downloads folder) or "cancelled".
+# Address, the runtime's suggested path, how the stand-in goes on with the
+# download (completed, interrupted, paused and resumed before it completes,
+# or still running when the program ends) and where the program puts the
+# file (under the Downloads folder), or "cancelled". The test's own file holds
+# návrh.odt before the run; the later zmluva.docx find the earlier ones'
+# names taken, also that of the one still running.
 downloads='
-https://www.velinor.sk/documents/1/download C:\tmp\zmluva.docx zmluva.docx
-blob:https://www.velinor.sk/6f1c0b2e C:\tmp\faktúra<1>:?*|.pdf faktúra1.pdf
-data:text/plain,zmluva C:\tmp\download.txt download.txt
+https://www.velinor.sk/documents/1/download C:\tmp\zmluva.docx completed zmluva.docx
+blob:https://www.velinor.sk/6f1c0b2e C:\tmp\faktúra<1>:?*|.pdf completed faktúra1.pdf
+data:text/plain,zmluva C:\tmp\download.txt completed download.txt
 http://files.example.net/zmluva.txt C:\tmp\zmluva.txt cancelled
 file:///C:/windows/win.ini C:\tmp\win.ini cancelled
+https://www.velinor.sk/documents/2/download C:\tmp\návrh.odt completed návrh (1).odt
+https://www.velinor.sk/documents/3/download C:\tmp\zmluva.docx completed zmluva (1).docx
+https://www.velinor.sk/documents/4/download C:\tmp\prerušené.pdf interrupted prerušené.pdf
+https://www.velinor.sk/documents/5/download C:\tmp\posudok.pdf paused posudok.pdf
+https://www.velinor.sk/documents/6/download C:\tmp\zmluva.docx running zmluva (2).docx
+https://www.velinor.sk/documents/7/download C:\tmp\zmluva.docx completed zmluva (3).docx
 '
+# The program's Downloads folder for this run, in place of the prefix's, which
+# Wine links to the home folder of the machine.
+downloads_dir=$work/Downloads
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+downloads_folder_id='{374DE290-123F-4565-9164-39C4925E467B}'
+set_downloads_folder() {
+  "$wine_run" reg add "$shell_folders" /v "$downloads_folder_id" /t REG_EXPAND_SZ /d "$1" /f \
+    </dev/null >/dev/null 2>&1
+}
+mkdir -p "$downloads_dir"
+echo "the user's own draft" >"$downloads_dir/návrh.odt"
+cp "$downloads_dir/návrh.odt" "$work/own-file"
 page=https://www.velinor.sk/documents/create
 local=https://velinor.localhost/
 wrong_key=00000000000000000000000000000000
@@ -70,8 +94,13 @@ messages="
   printf "%s\n" "$new_windows" | while read -r address loads; do
     [ -n "$address" ] && echo "new-window $address"
   done
-  printf "%s\n" "$downloads" | while read -r address suggested placed; do
-    [ -n "$address" ] && printf 'download %s %s\n' "$address" "$suggested"
+  printf "%s\n" "$downloads" | while read -r address suggested ending placed; do
+    case $ending in
+      interrupted | paused | running)
+        printf 'download %s %s %s\n' "$address" "$suggested" "$ending"
+        ;;
+      ?*) printf 'download %s %s\n' "$address" "$suggested" ;;
+    esac
   done
   printf "request %s %s\n" "$local" "$(windows_path "$work/root.body")"
   printf "request %s %s\n" "${local}documents/create" "$(windows_path "$work/create.body")"
@@ -83,7 +112,9 @@ messages="
   echo "web-view"
   echo "end-session"
 } >"$work/web.steps"
+set_downloads_folder "$(windows_path "$downloads_dir")"
 run_program web
+set_downloads_folder '%USERPROFILE%\Downloads'
 
 expect_status web 0
 printf "%s\n" "$navigations" | while read -r address verdict; do
@@ -101,17 +132,56 @@ printf "%s\n" "$new_windows" | while read -r address loads; do
 done >"$work/expected-new-windows"
 grep '^new window ' "$work/web.log" | diff "$work/expected-new-windows" - ||
   { echo "new-window requests handled otherwise"; failed=1; }
-printf "%s\n" "$downloads" | while read -r address suggested placed; do
+printf "%s\n" "$downloads" | while read -r address suggested ending placed; do
   [ -n "$address" ] || continue
-  if [ "$placed" = cancelled ]; then
+  if [ "$ending" = cancelled ]; then
     echo "download $address cancelled"
   else
     printf 'download %s to Downloads\\%s\n' "$address" "$placed"
   fi
 done >"$work/expected-downloads"
-# The profile's Downloads folder, whatever the user's name.
-grep '^download ' "$work/web.log" | sed 's/ to C:\\users\\[^\\]*\\Downloads\\/ to Downloads\\/' |
-  diff "$work/expected-downloads" - || { echo "downloads placed otherwise"; failed=1; }
+# The run's Downloads folder, as the program names it.
+grep '^download ' "$work/web.log" |
+  FOLDER="$(windows_path "$downloads_dir")\\" awk '{
+    at = index($0, " to " ENVIRON["FOLDER"])
+    if (at) $0 = substr($0, 1, at + 3) "Downloads\\" substr($0, at + 4 + length(ENVIRON["FOLDER"]))
+    print
+  }' | diff "$work/expected-downloads" - || { echo "downloads placed otherwise"; failed=1; }
+
+# What was at each download's name as its state changed: the program's own
+# file until the runtime writes, nothing once interrupted or paused.
+printf "%s\n" "$downloads" | while read -r address suggested ending placed; do
+  case $ending in
+    completed) echo "download-state $address completed file yes" ;;
+    interrupted) echo "download-state $address interrupted file no" ;;
+    paused)
+      echo "download-state $address paused file no"
+      echo "download-state $address resumed file yes"
+      echo "download-state $address completed file yes"
+      ;;
+    running) echo "download-state $address running file yes" ;;
+  esac
+done >"$work/expected-states"
+grep '^download-state ' "$work/web.log" | diff "$work/expected-states" - ||
+  { echo "downloads went otherwise"; failed=1; }
+# Completed downloads hold what the runtime wrote, under their names; nothing
+# else is in the folder (no name of a download interrupted, or still running
+# when the program ended) but the test's own file, as it was.
+{
+  echo návrh.odt
+  printf "%s\n" "$downloads" | while read -r address suggested ending placed; do
+    case $ending in completed | paused) echo "$placed" ;; esac
+  done
+} | sort >"$work/expected-files"
+ls -A "$downloads_dir" | sort | diff "$work/expected-files" - ||
+  { echo "the Downloads folder holds other files"; failed=1; }
+printf "%s\n" "$downloads" | while read -r address suggested ending placed; do
+  case $ending in completed | paused) ;; *) continue ;; esac
+  [ "$(cat "$downloads_dir/$placed" 2>/dev/null)" = "$address" ] ||
+    { echo "$placed does not hold the download of $address"; exit 1; }
+done || failed=1
+cmp -s "$work/own-file" "$downloads_dir/návrh.odt" ||
+  { echo "the file that held návrh.odt before the run was changed"; failed=1; }
 
 expect_line web "filter https://velinor.localhost/*"
 expect_line web "bridge-key yes"

@@ -4,15 +4,14 @@
 #pragma once
 
 #include <windows.h>
-#include <wrl/client.h>
 
 #include <atomic>
 #include <functional>
 #include <utility>
 
-namespace shell::win32 {
+#include "shell/win32/win32_ptr.h"
 
-using Microsoft::WRL::ComPtr;
+namespace shell::win32 {
 
 template <typename Interface, typename Method = decltype(&Interface::Invoke)>
 class ComHandler;

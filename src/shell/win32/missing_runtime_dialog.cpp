@@ -3,9 +3,11 @@
 #include <windows.h>
 // After the base header they rely on.
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <string>
+
+#include "shell/win32/system_handler.h"
+#include "shell/win32/wide_string.h"
 
 namespace shell::win32 {
 
@@ -16,8 +18,7 @@ constexpr wchar_t kDownloadAddress[] = L"https://developer.microsoft.com/microso
 HRESULT CALLBACK on_dialog_event(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {
     if (notification == TDN_HYPERLINK_CLICKED) {
         // The dialog stays open; the system's handler for the address opens it.
-        ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(lparam), nullptr, nullptr,
-                      SW_SHOWNORMAL);
+        open_with_default_handler(to_utf8(reinterpret_cast<const wchar_t*>(lparam)));
     }
     return S_OK;
 }

@@ -1,6 +1,7 @@
 // The web view that fills a window's client area: the runtime's environment
-// and controller for that window, its settings, the navigation policy, the
-// local origin, the script bridge and downloads. Main thread only.
+// and controller for that window, its settings, and the context's pieces
+// wired to it (navigation guard, local origin, script bridge, downloads).
+// Main thread only.
 #pragma once
 
 #include <windows.h>
@@ -9,12 +10,15 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "shell/core/api/window.h"
 #include "shell/core/web/shortcuts.h"
-#include "shell/win32/com_handler.h"
-#include "shell/win32/web_engine.h"
+#include "shell/win32/downloads.h"
+#include "shell/win32/event_subscription.h"
+#include "shell/win32/local_origin_scheme.h"
+#include "shell/win32/navigation_guard.h"
+#include "shell/win32/script_bridge.h"
+#include "shell/win32/web_context.h"
 
 namespace shell::win32 {
 
@@ -27,7 +31,7 @@ public:
     // Waits, serving the message loop meanwhile, until the runtime has made
     // the view or failed to.
     static Result<std::unique_ptr<WebView>> create(HWND window, const WindowSettings& settings,
-                                                   WebEngine& engine, WindowKey window_key);
+                                                   WebContext& context, WindowKey window_key);
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
@@ -40,28 +44,27 @@ public:
     bool run(WindowCommand command);
 
 private:
-    WebView(HWND window, const WindowSettings& settings, WebEngine& engine, WindowKey window_key);
+    WebView(HWND window, const WindowSettings& settings, WebContext& context, WindowKey window_key);
 
     Status start();
     Status attach(ICoreWebView2Controller* controller);
-    Status listen();
+    void apply_settings();
+    Status wire();
 
-    HRESULT on_navigation(ICoreWebView2NavigationStartingEventArgs* args, bool main_frame);
-    HRESULT on_new_window(ICoreWebView2NewWindowRequestedEventArgs* args);
-    HRESULT on_resource(ICoreWebView2WebResourceRequestedEventArgs* args);
-    HRESULT on_message(ICoreWebView2WebMessageReceivedEventArgs* args);
-    HRESULT on_download(ICoreWebView2DownloadStartingEventArgs* args);
     HRESULT on_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
 
     HWND window_;
     WindowSettings settings_;
-    WebEngine& engine_;
+    WebContext& context_;
     WindowKey window_key_;
-    // Cleared when this view goes: handlers the runtime still holds then do nothing.
-    std::shared_ptr<WebView*> self_;
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;
     ComPtr<ICoreWebView2> view_;
+    std::unique_ptr<NavigationGuard> navigation_guard_;
+    std::unique_ptr<LocalOriginScheme> local_origin_;
+    std::unique_ptr<BridgeChannel> bridge_channel_;
+    std::unique_ptr<Downloads> downloads_;
+    Lifeline<WebView> lifeline_{this};
 };
 
 }  // namespace shell::win32

@@ -1,7 +1,9 @@
 #include "shell/win32/web_view_loader.h"
 
 #include <string>
+#include <utility>
 
+#include "shell/win32/system_error.h"
 #include "shell/win32/wide_string.h"
 
 namespace shell::win32 {
@@ -35,34 +37,25 @@ Function export_of(HMODULE module, const char* name) {
 Result<std::unique_ptr<WebViewLoader>> WebViewLoader::load() {
     // By full path: the library beside the program, never one found elsewhere on the search path.
     const std::wstring path = executable_directory() + kLoaderName;
-    HMODULE module = LoadLibraryW(path.c_str());
-    if (module == nullptr) {
-        return fail("cannot load " + to_utf8(path) + ": " + system_error_text(GetLastError()));
-    }
-    auto create = export_of<CreateEnvironment>(module, "CreateCoreWebView2EnvironmentWithOptions");
+    ModuleHandle module(LoadLibraryW(path.c_str()));
+    if (!module) return fail(win32_error("cannot load " + to_utf8(path)));
+    auto create =
+        export_of<CreateEnvironment>(module.get(), "CreateCoreWebView2EnvironmentWithOptions");
     auto version =
-        export_of<AvailableVersion>(module, "GetAvailableCoreWebView2BrowserVersionString");
+        export_of<AvailableVersion>(module.get(), "GetAvailableCoreWebView2BrowserVersionString");
     if (create == nullptr || version == nullptr) {
-        FreeLibrary(module);
         return fail(to_utf8(path) + " lacks the loader's exports");
     }
-    return std::unique_ptr<WebViewLoader>(new WebViewLoader(module, create, version));
+    return std::unique_ptr<WebViewLoader>(new WebViewLoader(std::move(module), create, version));
 }
 
-WebViewLoader::WebViewLoader(HMODULE module, CreateEnvironment create_environment,
-                             AvailableVersion available_version)
-    : module_(module),
-      create_environment_(create_environment),
-      available_version_(available_version) {}
-
-WebViewLoader::~WebViewLoader() { FreeLibrary(module_); }
+WebViewLoader::WebViewLoader(ModuleHandle module, CreateEnvironment create,
+                             AvailableVersion available)
+    : module_(std::move(module)), create_environment_(create), available_version_(available) {}
 
 bool WebViewLoader::runtime_available() const {
-    LPWSTR version = nullptr;
-    const HRESULT result = available_version_(nullptr, &version);
-    const bool available = SUCCEEDED(result) && version != nullptr;
-    if (version != nullptr) CoTaskMemFree(version);
-    return available;
+    TaskMemString version;
+    return SUCCEEDED(available_version_(nullptr, version.out())) && version.get() != nullptr;
 }
 
 HRESULT WebViewLoader::create_environment(

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "shell/core/base/result.h"
+#include "shell/win32/win32_ptr.h"
 
 namespace shell::win32 {
 
@@ -17,9 +18,6 @@ class WebViewLoader {
 public:
     // Fails when the library or one of its exports is missing.
     static Result<std::unique_ptr<WebViewLoader>> load();
-    ~WebViewLoader();
-    WebViewLoader(const WebViewLoader&) = delete;
-    WebViewLoader& operator=(const WebViewLoader&) = delete;
 
     // Whether a runtime is installed for the current user.
     bool runtime_available() const;
@@ -32,10 +30,9 @@ private:
     using CreateEnvironment = decltype(&CreateCoreWebView2EnvironmentWithOptions);
     using AvailableVersion = decltype(&GetAvailableCoreWebView2BrowserVersionString);
 
-    WebViewLoader(HMODULE module, CreateEnvironment create_environment,
-                  AvailableVersion available_version);
+    WebViewLoader(ModuleHandle module, CreateEnvironment create, AvailableVersion available);
 
-    HMODULE module_;
+    ModuleHandle module_;
     CreateEnvironment create_environment_;
     AvailableVersion available_version_;
 };

@@ -197,28 +197,9 @@ const ICoreWebView2NewWindowRequestedEventArgsVtbl& NewWindowRequestedArgs::tabl
     return table;
 }
 
-DownloadOperation::DownloadOperation(std::wstring uri_)
-    : ComObject(table()), uri(std::move(uri_)) {}
-
-bool DownloadOperation::answers(REFIID iid) {
-    return IsEqualIID(iid, IID_ICoreWebView2DownloadOperation);
-}
-
-const ICoreWebView2DownloadOperationVtbl& DownloadOperation::table() {
-    static const auto table = [] {
-        auto t = base_table();
-        t.get_Uri = [](ICoreWebView2DownloadOperation* me, LPWSTR* uri) -> HRESULT {
-            *uri = task_string(self(me)->uri);
-            return S_OK;
-        };
-        return t;
-    }();
-    return table;
-}
-
 DownloadStartingArgs::DownloadStartingArgs(std::wstring uri, std::wstring suggested_path)
     : ComObject(table()),
-      operation(new DownloadOperation(std::move(uri))),
+      operation(new DownloadOperation(std::move(uri), suggested_path)),
       result_path(std::move(suggested_path)) {}
 
 DownloadStartingArgs::~DownloadStartingArgs() { operation->release(); }

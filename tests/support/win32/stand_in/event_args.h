@@ -6,6 +6,7 @@
 #include <string>
 
 #include "com_object.h"
+#include "download_operation.h"
 
 namespace stand_in {
 
@@ -90,17 +91,6 @@ public:
 
 private:
     static const ICoreWebView2NewWindowRequestedEventArgsVtbl& table();
-};
-
-class DownloadOperation : public ComObject<DownloadOperation, ICoreWebView2DownloadOperationVtbl> {
-public:
-    explicit DownloadOperation(std::wstring uri);
-    static bool answers(REFIID iid);
-
-    const std::wstring uri;
-
-private:
-    static const ICoreWebView2DownloadOperationVtbl& table();
 };
 
 class DownloadStartingArgs

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "download_operation.h"
 #include "text.h"
 #include "tray_recorder.h"
 
@@ -53,11 +54,48 @@ void new_window(const std::string& address) {
     args->release();
 }
 
+// "<what> file yes|no": the download's state and whether a file is at its
+// result path once the program has handled the change.
+void log_download_state(const std::string& address, const DownloadOperation& operation,
+                        const std::string& what) {
+    log_line("download-state " + address + " " + what + " file " +
+             (operation.has_file() ? "yes" : "no"));
+}
+
 void download(const std::string& arguments) {
-    const auto [address, suggested] = split(arguments);
+    auto [address, suggested] = split(arguments);
+    std::string ending = "completed";
+    for (const std::string word : {"interrupted", "paused", "running"}) {
+        if (suggested.ends_with(" " + word)) {
+            ending = word;
+            suggested.resize(suggested.size() - word.size() - 1);
+        }
+    }
     auto* args = played->view->raise_download(wide(address), wide(suggested));
     log_line("download " + address +
              (args->cancel ? " cancelled" : " to " + utf8(args->result_path)));
+    DownloadOperation& operation = *args->operation;
+    if (args->cancel == FALSE) {
+        if (ending == "running") {
+            log_download_state(address, operation, "running");
+        } else if (ending == "interrupted") {
+            operation.interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED, false);
+            log_download_state(address, operation, "interrupted");
+        } else {
+            if (ending == "paused") {
+                operation.interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_PAUSED, true);
+                log_download_state(address, operation, "paused");
+                operation.resume();
+                log_download_state(address, operation, "resumed");
+            }
+            // The body is the address, for the test to tell each file by.
+            operation.complete(address);
+            log_download_state(address, operation,
+                               operation.state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED
+                                   ? "completed"
+                                   : "interrupted");
+        }
+    }
     args->release();
 }
 

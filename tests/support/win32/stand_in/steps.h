@@ -8,9 +8,20 @@
 //   frame-navigate <address>    the same for a frame ("frame navigation ...")
 //   new-window <address>        raise NewWindowRequested; logs "new window
 //                               <address> handled yes|no loads <address>|nothing"
-//   download <address> <path>   raise DownloadStarting with the runtime's
+//   download <address> <path> [interrupted|paused|running]
+//                               raise DownloadStarting with the runtime's
 //                               suggested path; logs "download <address>
-//                               cancelled|to <path>"
+//                               cancelled|to <path>". Unless cancelled, the
+//                               download then writes its address as the
+//                               file's body over what is at the result path
+//                               and completes; "interrupted" breaks it off
+//                               with NETWORK_FAILED instead, "paused" pauses
+//                               it (USER_PAUSED) and resumes it first,
+//                               "running" leaves it in progress. After each
+//                               change it logs "download-state <address>
+//                               completed|interrupted|paused|resumed|running
+//                               file yes|no", whether a file is at the result
+//                               path
 //   request <address> <file>    raise WebResourceRequested; logs "response
 //                               <status> <reason>", "header <line>" each, and
 //                               writes the body to <file>

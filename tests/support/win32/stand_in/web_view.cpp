@@ -106,6 +106,8 @@ DownloadStartingArgs* WebView::raise_download(const std::wstring& uri,
         download_starting->lpVtbl->Invoke(download_starting, as<ICoreWebView2>(),
                                           args->as<ICoreWebView2DownloadStartingEventArgs>());
     }
+    // Only what the handler left when it returned counts.
+    args->operation->start(args->cancel, args->result_path);
     return args;
 }
 

@@ -38,7 +38,9 @@ public:
     bool raise_navigation(const std::wstring& uri, bool main_frame);
     // What the program set on the request; the caller releases it.
     NewWindowRequestedArgs* raise_new_window(const std::wstring& uri);
-    // What the program set on the download; the caller releases it.
+    // What the program set on the download, which then goes on (or is
+    // interrupted, when cancelled) as the handler left it; the caller
+    // releases it.
     DownloadStartingArgs* raise_download(const std::wstring& uri,
                                          const std::wstring& suggested_path);
     // The program's answer, or null; the caller releases it.

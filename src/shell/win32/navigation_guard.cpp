@@ -1,0 +1,99 @@
+#include "shell/win32/navigation_guard.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "shell/win32/system_handler.h"
+#include "shell/win32/wide_string.h"
+
+namespace shell::win32 {
+
+namespace {
+
+// A navigation as the runtime reports it as it starts.
+struct Started {
+    std::string address;
+    bool user = false;
+
+    // The runtime does not tell a followed link from a script's navigation
+    // with a gesture.
+    Navigation navigation(bool new_window) const { return {address, user, user, new_window}; }
+};
+
+// Null when the runtime cannot say where the navigation goes.
+template <typename Args>
+std::optional<Started> started(Args* args) {
+    TaskMemString uri;
+    if (FAILED(args->get_Uri(uri.out()))) return std::nullopt;
+    BOOL user = FALSE;
+    args->get_IsUserInitiated(&user);
+    return Started{uri.utf8(), user != FALSE};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<NavigationGuard>> NavigationGuard::create(ICoreWebView2* view,
+                                                                 NavigationFilter filter) {
+    std::unique_ptr<NavigationGuard> guard(new NavigationGuard(std::move(filter)));
+    const auto& lifeline = guard->lifeline_;
+    VELINOR_TRY(subscribe(view, &ICoreWebView2::add_NavigationStarting,
+                          IID_ICoreWebView2NavigationStartingEventHandler, lifeline,
+                          &NavigationGuard::on_navigation_starting));
+    VELINOR_TRY(subscribe(view, &ICoreWebView2::add_FrameNavigationStarting,
+                          IID_ICoreWebView2NavigationStartingEventHandler, lifeline,
+                          &NavigationGuard::on_frame_navigation_starting));
+    VELINOR_TRY(subscribe(view, &ICoreWebView2::add_NewWindowRequested,
+                          IID_ICoreWebView2NewWindowRequestedEventHandler, lifeline,
+                          &NavigationGuard::on_new_window_requested));
+    return guard;
+}
+
+NavigationGuard::NavigationGuard(NavigationFilter filter) : filter_(std::move(filter)) {}
+
+HRESULT NavigationGuard::decide(ICoreWebView2NavigationStartingEventArgs* args, Judge judge) {
+    const auto navigation = started(args);
+    if (!navigation) return args->put_Cancel(TRUE);
+    switch (judge(navigation->navigation(false), filter_)) {
+        case NavigationVerdict::Load:
+        case NavigationVerdict::LoadInWindow:
+            return S_OK;
+        case NavigationVerdict::OpenExternally:
+            open_with_default_handler(navigation->address);
+            break;
+        case NavigationVerdict::Refuse:
+            break;
+    }
+    return args->put_Cancel(TRUE);
+}
+
+HRESULT NavigationGuard::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
+    return decide(args, &judge_main_frame_navigation);
+}
+
+HRESULT NavigationGuard::on_frame_navigation_starting(
+    ICoreWebView2NavigationStartingEventArgs* args) {
+    return decide(args, &judge_navigation);
+}
+
+// No second web view: an allowed address replaces the window's page.
+HRESULT NavigationGuard::on_new_window_requested(ICoreWebView2* view,
+                                                 ICoreWebView2NewWindowRequestedEventArgs* args) {
+    args->put_Handled(TRUE);
+    const auto navigation = started(args);
+    if (!navigation) return S_OK;
+    switch (judge_navigation(navigation->navigation(true), filter_)) {
+        case NavigationVerdict::Load:
+        case NavigationVerdict::LoadInWindow:
+            view->Navigate(to_wide(navigation->address).c_str());
+            break;
+        case NavigationVerdict::OpenExternally:
+            open_with_default_handler(navigation->address);
+            break;
+        case NavigationVerdict::Refuse:
+            break;
+    }
+    return S_OK;
+}
+
+}  // namespace shell::win32

@@ -1,0 +1,56 @@
+// Carries page calls from web views to the gate and its answers back. One
+// per web context; every web view's top document gets the bridge script,
+// and its messages are judged as coming from the window it fills. Main
+// thread only.
+#pragma once
+
+#include <windows.h>
+// After the base header it relies on.
+#include <WebView2.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/core/acl/gate.h"
+#include "shell/win32/event_subscription.h"
+
+namespace shell::win32 {
+
+// One web view's end of the bridge, for as long as it lives.
+class BridgeChannel {
+public:
+    BridgeChannel(const BridgeChannel&) = delete;
+    BridgeChannel& operator=(const BridgeChannel&) = delete;
+
+private:
+    friend class ScriptBridge;
+
+    BridgeChannel(Gate& gate, std::string window_label);
+
+    HRESULT on_message(ICoreWebView2* view, ICoreWebView2WebMessageReceivedEventArgs* args);
+
+    Gate& gate_;
+    std::string window_label_;
+    Lifeline<BridgeChannel> lifeline_{this};
+};
+
+class ScriptBridge {
+public:
+    // Draws the invocation key from the system's secure generator.
+    static Result<std::unique_ptr<ScriptBridge>> create(PermissionAuthority authority,
+                                                        LocalPageRules local_pages);
+    ScriptBridge(const ScriptBridge&) = delete;
+    ScriptBridge& operator=(const ScriptBridge&) = delete;
+
+    // Puts the bridge script into `view`'s documents and answers its calls
+    // as the window labelled `window_label`'s, while the channel lives.
+    Result<std::unique_ptr<BridgeChannel>> open(ICoreWebView2* view, std::string window_label);
+
+private:
+    ScriptBridge(InvocationKey key, PermissionAuthority authority, LocalPageRules local_pages);
+
+    std::wstring script_;
+    Gate gate_;
+};
+
+}  // namespace shell::win32
