@@ -62,6 +62,26 @@ void log_download_state(const std::string& address, const DownloadOperation& ope
              (operation.has_file() ? "yes" : "no"));
 }
 
+// What the runtime does with a download the program let through, as the
+// step's ending says.
+void go_on(const std::string& address, DownloadOperation& operation, const std::string& ending) {
+    if (ending == "running") return log_download_state(address, operation, "running");
+    if (ending == "interrupted") {
+        operation.interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED, false);
+        return log_download_state(address, operation, "interrupted");
+    }
+    if (ending == "paused") {
+        operation.interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_PAUSED, true);
+        log_download_state(address, operation, "paused");
+        operation.resume();
+        log_download_state(address, operation, "resumed");
+    }
+    // The body is the address, for the test to tell each file by.
+    operation.complete(address);
+    const bool completed = operation.state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED;
+    log_download_state(address, operation, completed ? "completed" : "interrupted");
+}
+
 void download(const std::string& arguments) {
     auto [address, suggested] = split(arguments);
     std::string ending = "completed";
@@ -74,28 +94,7 @@ void download(const std::string& arguments) {
     auto* args = played->view->raise_download(wide(address), wide(suggested));
     log_line("download " + address +
              (args->cancel ? " cancelled" : " to " + utf8(args->result_path)));
-    DownloadOperation& operation = *args->operation;
-    if (args->cancel == FALSE) {
-        if (ending == "running") {
-            log_download_state(address, operation, "running");
-        } else if (ending == "interrupted") {
-            operation.interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED, false);
-            log_download_state(address, operation, "interrupted");
-        } else {
-            if (ending == "paused") {
-                operation.interrupt(COREWEBVIEW2_DOWNLOAD_INTERRUPT_REASON_USER_PAUSED, true);
-                log_download_state(address, operation, "paused");
-                operation.resume();
-                log_download_state(address, operation, "resumed");
-            }
-            // The body is the address, for the test to tell each file by.
-            operation.complete(address);
-            log_download_state(address, operation,
-                               operation.state == COREWEBVIEW2_DOWNLOAD_STATE_COMPLETED
-                                   ? "completed"
-                                   : "interrupted");
-        }
-    }
+    if (args->cancel == FALSE) go_on(address, *args->operation, ending);
     args->release();
 }
 
