@@ -22,32 +22,31 @@ constexpr UINT kCallbackMessage = WM_APP + 2;
 // Without the terminating null.
 constexpr std::size_t kTooltipUnits = std::size(NOTIFYICONDATAW{}.szTip) - 1;
 
+using Action = tray::PointerMessage::Action;
+
+struct PointerMapping {
+    UINT message;
+    tray::PointerMessage pointer;
+};
+
+constexpr PointerMapping kPointerMessages[] = {
+    {WM_LBUTTONDOWN, {Action::Press, MouseButton::Left}},
+    {WM_LBUTTONUP, {Action::Release, MouseButton::Left}},
+    {WM_LBUTTONDBLCLK, {Action::DoubleClick, MouseButton::Left}},
+    {WM_RBUTTONDOWN, {Action::Press, MouseButton::Right}},
+    {WM_RBUTTONUP, {Action::Release, MouseButton::Right}},
+    {WM_RBUTTONDBLCLK, {Action::DoubleClick, MouseButton::Right}},
+    {WM_MBUTTONDOWN, {Action::Press, MouseButton::Middle}},
+    {WM_MBUTTONUP, {Action::Release, MouseButton::Middle}},
+    {WM_MBUTTONDBLCLK, {Action::DoubleClick, MouseButton::Middle}},
+    {WM_MOUSEMOVE, {Action::Move, MouseButton::Left}},
+};
+
 std::optional<tray::PointerMessage> pointer_message_for(UINT message) {
-    using Action = tray::PointerMessage::Action;
-    switch (message) {
-        case WM_LBUTTONDOWN:
-            return tray::PointerMessage{Action::Press, MouseButton::Left};
-        case WM_LBUTTONUP:
-            return tray::PointerMessage{Action::Release, MouseButton::Left};
-        case WM_LBUTTONDBLCLK:
-            return tray::PointerMessage{Action::DoubleClick, MouseButton::Left};
-        case WM_RBUTTONDOWN:
-            return tray::PointerMessage{Action::Press, MouseButton::Right};
-        case WM_RBUTTONUP:
-            return tray::PointerMessage{Action::Release, MouseButton::Right};
-        case WM_RBUTTONDBLCLK:
-            return tray::PointerMessage{Action::DoubleClick, MouseButton::Right};
-        case WM_MBUTTONDOWN:
-            return tray::PointerMessage{Action::Press, MouseButton::Middle};
-        case WM_MBUTTONUP:
-            return tray::PointerMessage{Action::Release, MouseButton::Middle};
-        case WM_MBUTTONDBLCLK:
-            return tray::PointerMessage{Action::DoubleClick, MouseButton::Middle};
-        case WM_MOUSEMOVE:
-            return tray::PointerMessage{Action::Move, MouseButton::Left};
-        default:
-            return std::nullopt;
+    for (const PointerMapping& mapping : kPointerMessages) {
+        if (mapping.message == message) return mapping.pointer;
     }
+    return std::nullopt;
 }
 
 // Item n carries the command n + 1: 0 is what the menu returns when nothing
