@@ -80,6 +80,8 @@ void GtkNativeWindow::release_view() {
     downloads_.detach(web_view_);
     navigation_guard_.reset();
     load_recovery_.reset();
+    process_recovery_.reset();
+    engine_notice_.reset();
     find_bar_.reset();
     notices_.reset();
 }
@@ -101,10 +103,13 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon) {
     }
     find_bar_ = std::make_unique<FindBar>(web_view_);
     notices_ = std::make_unique<DownloadNotices>();
+    engine_notice_ = std::make_unique<EngineNotice>(
+        [this](EngineNotice::Answer answer) { process_recovery_->answer(answer); });
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(web_view_));
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), notices_->widget());
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), engine_notice_->widget());
     gtk_container_add(GTK_CONTAINER(window_), overlay);
     gtk_widget_show(overlay);
     gtk_widget_add_events(window_, GDK_PROPERTY_CHANGE_MASK);
@@ -119,6 +124,7 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon) {
     g_signal_connect(web_view_, "scroll-event", G_CALLBACK(&GtkNativeWindow::on_scroll), this);
     navigation_guard_ = std::make_unique<NavigationGuard>(web_view_, settings_.navigation_filter);
     load_recovery_ = std::make_unique<LoadRecovery>(window_, web_view_);
+    process_recovery_ = std::make_unique<ProcessRecovery>(window_, web_view_, *engine_notice_);
     downloads_.attach(web_view_, *notices_);
 
     drop_target_ = std::make_unique<DropTarget>(
@@ -210,7 +216,9 @@ void GtkNativeWindow::report(WindowEvent event) { sink_.window_event(event); }
 void GtkNativeWindow::run(WindowCommand command) {
     switch (command) {
         case WindowCommand::Reload:
-            if (!load_recovery_->retry_now()) webkit_web_view_reload(web_view_);
+            if (!process_recovery_->retry_now() && !load_recovery_->retry_now()) {
+                webkit_web_view_reload(web_view_);
+            }
             return;
         case WindowCommand::Print:
             return print();

@@ -17,10 +17,12 @@
 #include "shell/gtk/download_notices.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/drop_target.h"
+#include "shell/gtk/engine_notice.h"
 #include "shell/gtk/find_bar.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/load_recovery.h"
 #include "shell/gtk/navigation_guard.h"
+#include "shell/gtk/process_recovery.h"
 
 namespace shell::gtk {
 
@@ -75,6 +77,8 @@ private:
     std::unique_ptr<DropTarget> drop_target_;
     std::unique_ptr<NavigationGuard> navigation_guard_;
     std::unique_ptr<LoadRecovery> load_recovery_;
+    std::unique_ptr<EngineNotice> engine_notice_;
+    std::unique_ptr<ProcessRecovery> process_recovery_;
     std::unique_ptr<FindBar> find_bar_;
     std::unique_ptr<DownloadNotices> notices_;
     GObjectPtr<WebKitPrintOperation> print_operation_;

@@ -1,0 +1,130 @@
+// The window comes back by itself when the page's process goes: killed while
+// the window shows or while it is hidden, the page loads again without
+// input; a process killed each time it starts is given up on after a
+// handful, and the window's Reload brings the page back once nothing kills.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "service/service_fixture.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The program's page processes, its direct children by that name.
+std::vector<pid_t> page_processes(pid_t program) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // "pid (comm) state ppid ...": comm may hold blanks, so read from its closing paren.
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string comm = line.substr(open + 1, close - open - 1);
+        char state = 0;
+        pid_t parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+        if (parent == program && comm.starts_with("WebKitWebProces") && state != 'Z') {
+            found.push_back(std::stoi(name));
+        }
+    }
+    return found;
+}
+
+class EngineFailureTest : public ServiceTest {
+protected:
+    void serve_start_page() {
+        start_service(site({{std::string(kServiceHost) + kStartPath,
+                             page_with_script("<p>Dokument</p>", "report('ready');")}}));
+    }
+
+    pid_t one_page_process() {
+        std::vector<pid_t> processes;
+        wait_until([&] {
+            processes = page_processes(session().program().pid());
+            return processes.size() == 1;
+        });
+        return processes.size() == 1 ? processes.front() : -1;
+    }
+};
+
+TEST_F(EngineFailureTest, AKilledPageComesBackWhileTheWindowShowsAndWhileItIsHidden) {
+    serve_start_page();
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+
+    const pid_t first = one_page_process();
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(kill(first, SIGKILL), 0);
+    EXPECT_TRUE(reported("ready", 2, 20s)) << "the page was not loaded again";
+
+    choose_in_tray("Skryť");
+    ASSERT_TRUE(wait_until([&] { return !session().x().is_viewable(window()); }));
+    const pid_t second = one_page_process();
+    ASSERT_GT(second, 0);
+    ASSERT_NE(second, first);
+    ASSERT_EQ(kill(second, SIGKILL), 0);
+    // Loaded again while hidden: a new page process is there before the window shows.
+    EXPECT_TRUE(wait_until([&] {
+        const auto processes = page_processes(session().program().pid());
+        return processes.size() == 1 && processes.front() != second;
+    }));
+
+    choose_in_tray("Otvoriť Velinor");
+    EXPECT_TRUE(wait_until([&] { return session().x().is_viewable(window()); }));
+    EXPECT_TRUE(reported("ready", 3, 20s)) << "the page does not work once the window shows";
+}
+
+TEST_F(EngineFailureTest, APageKilledOnSightIsGivenUpOnAndReloadBringsItBack) {
+    serve_start_page();
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+
+    // Each one once it has run for a moment: the engine ends the whole program
+    // when a page process dies before it said who it is.
+    std::map<pid_t, std::chrono::steady_clock::time_point> seen;
+    std::set<pid_t> killed;
+    std::atomic<bool> killing = true;
+    const pid_t program = session().program().pid();
+    std::thread killer([&] {
+        while (killing) {
+            const auto now = std::chrono::steady_clock::now();
+            for (const pid_t process : page_processes(program)) {
+                const auto first_seen = seen.try_emplace(process, now).first->second;
+                if (now - first_seen >= 300ms && killed.insert(process).second) {
+                    kill(process, SIGKILL);
+                }
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    });
+    std::this_thread::sleep_for(30s);
+    killing = false;
+    killer.join();
+    // The first reload at once, one more after a pause, and the third failure gives up.
+    EXPECT_GE(killed.size(), 3u);
+    EXPECT_LE(killed.size(), 4u) << "pages were started again and again";
+    std::this_thread::sleep_for(5s);
+    EXPECT_EQ(report_count("ready"), 1u) << "the page came back by itself after giving up";
+
+    press("F5");
+    EXPECT_TRUE(reported("ready", 2)) << "the retry did not load the page";
+}
+
+}  // namespace
+}  // namespace e2e
