@@ -22,8 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The program's page processes, its direct children by that name.
-std::vector<pid_t> page_processes(pid_t program) {
+// The program's helper processes by the start of their name, its direct children.
+std::vector<pid_t> child_processes(pid_t program, const std::string& name_start) {
     std::vector<pid_t> found;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
@@ -39,11 +39,15 @@ std::vector<pid_t> page_processes(pid_t program) {
         char state = 0;
         pid_t parent = 0;
         if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-        if (parent == program && comm.starts_with("WebKitWebProces") && state != 'Z') {
+        if (parent == program && comm.starts_with(name_start) && state != 'Z') {
             found.push_back(std::stoi(name));
         }
     }
     return found;
+}
+
+std::vector<pid_t> page_processes(pid_t program) {
+    return child_processes(program, "WebKitWebProces");
 }
 
 class EngineFailureTest : public ServiceTest {
@@ -124,6 +128,25 @@ TEST_F(EngineFailureTest, APageKilledOnSightIsGivenUpOnAndReloadBringsItBack) {
 
     press("F5");
     EXPECT_TRUE(reported("ready", 2)) << "the retry did not load the page";
+}
+
+TEST_F(EngineFailureTest, ThePageFetchesAgainOnceTheNetworkProcessIsGone) {
+    start_service(
+        site({{std::string(kServiceHost) + kStartPath, page_with_script("<p>Dokument</p>", R"JS(
+        document.addEventListener('keydown', (event) => report('key-' + event.key));
+        report('ready');
+    )JS")}}));
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+    const auto network = child_processes(session().program().pid(), "WebKitNetworkPr");
+    ASSERT_EQ(network.size(), 1u);
+    ASSERT_EQ(kill(network.front(), SIGKILL), 0);
+    std::this_thread::sleep_for(1s);
+
+    click(100, 100);
+    press("k");
+    EXPECT_TRUE(reported("key-k", 1, 20s)) << "the page's fetch after the network process went";
+    EXPECT_EQ(report_count("ready"), 1u) << "the page was loaded again";
 }
 
 }  // namespace
