@@ -35,6 +35,7 @@ shell::Status create_main_window(shell::App& app) {
     settings.visible = true;
     settings.center = true;
     settings.navigation_filter = &allow_navigation;
+    settings.allowed_hosts = {std::string(kServiceDomain), www_host()};
 
     VELINOR_TRY(app.create_window(std::move(settings)));
     return shell::ok();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "fake_shell.h"
 #include "main/service_domain.h"
@@ -73,6 +74,12 @@ TEST(CreateMainWindow, AsksForTheCentredServiceWindow) {
     EXPECT_TRUE(settings.center);
     ASSERT_TRUE(settings.navigation_filter);
     EXPECT_TRUE(settings.navigation_filter(settings.url));
+    // What the engine stops before a request goes out is what the filter refuses.
+    EXPECT_EQ(settings.allowed_hosts,
+              (std::vector<std::string>{with_domain("{d}"), with_domain("www.{d}")}));
+    for (const auto& host : settings.allowed_hosts) {
+        EXPECT_TRUE(settings.navigation_filter(*shell::parse_url("https://" + host + "/")));
+    }
 }
 
 TEST(CreateMainWindow, ReturnsTheShellErrorUnchanged) {

@@ -48,6 +48,10 @@ struct WindowSettings {
     bool center = false;
     // Decides every navigation the web view starts; absent lets all through.
     NavigationFilter navigation_filter;
+    // The hosts whose https pages the filter lets the window show, where it
+    // is that simple: the engine then stops the window's other pages before
+    // their request goes out. The filter still judges what gets through.
+    std::vector<std::string> allowed_hosts;
 };
 
 class Window {
