@@ -52,6 +52,7 @@ std::unique_ptr<ProgramSession> ProgramSession::start(Options options) {
         {"NO_AT_BRIDGE", "1"},
         {"ASAN_OPTIONS", VELINOR_PROGRAM_ASAN_OPTIONS},
     };
+    for (auto& [name, value] : options.environment) session->environment_[name] = value;
     std::vector<std::string> argv{options.executable};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
     auto program = ChildProcess::start(argv, session->environment_);

@@ -26,6 +26,8 @@ public:
         // An existing home folder to run in and keep; a fresh one, removed at
         // the end, when empty.
         std::filesystem::path home;
+        // Set for the program over the session's own, e.g. its locale.
+        Environment environment;
     };
 
     // Fails the calling test (ASSERT) when the desktop cannot be set up.

@@ -68,7 +68,7 @@ Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(
     if (!web_context_) return fail("the web engine has not started");
     return std::unique_ptr<NativeWindow>(
         GtkNativeWindow::create(settings, web_context_->create_web_view(settings.label),
-                                web_context_->downloads(), icon, sink));
+                                web_context_->downloads(), web_context_->rule_store(), icon, sink));
 }
 
 Result<std::unique_ptr<NativeTrayIcon>> GtkPlatform::create_tray_icon(

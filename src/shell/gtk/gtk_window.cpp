@@ -53,11 +53,12 @@ MonitorGeometry primary_monitor_geometry(GtkWidget* window) {
 std::unique_ptr<GtkNativeWindow> GtkNativeWindow::create(const WindowSettings& settings,
                                                          WebKitWebView* web_view,
                                                          Downloads& downloads,
+                                                         WebKitUserContentFilterStore* rule_store,
                                                          const std::optional<ImageView>& icon,
                                                          NativeWindowSink& sink) {
     std::unique_ptr<GtkNativeWindow> window(
         new GtkNativeWindow(settings, web_view, downloads, sink));
-    window->build(icon);
+    window->build(icon, rule_store);
     return window;
 }
 
@@ -79,14 +80,18 @@ GtkNativeWindow::~GtkNativeWindow() {
 void GtkNativeWindow::release_view() {
     downloads_.detach(web_view_);
     navigation_guard_.reset();
+    top_frame_rules_.reset();
     load_recovery_.reset();
     process_recovery_.reset();
     engine_notice_.reset();
     find_bar_.reset();
     notices_.reset();
+    link_bubble_.reset();
+    permission_bar_.reset();
 }
 
-void GtkNativeWindow::build(const std::optional<ImageView>& icon) {
+void GtkNativeWindow::build(const std::optional<ImageView>& icon,
+                            WebKitUserContentFilterStore* rule_store) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), settings_.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window_),
@@ -103,6 +108,8 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon) {
     }
     find_bar_ = std::make_unique<FindBar>(web_view_);
     notices_ = std::make_unique<DownloadNotices>();
+    link_bubble_ = std::make_unique<LinkBubble>(web_view_);
+    permission_bar_ = std::make_unique<PermissionBar>(web_view_, settings_.navigation_filter);
     engine_notice_ = std::make_unique<EngineNotice>(
         [this](EngineNotice::Answer answer) { process_recovery_->answer(answer); });
     GtkWidget* overlay = gtk_overlay_new();
@@ -110,8 +117,15 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon) {
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), notices_->widget());
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), engine_notice_->widget());
-    gtk_container_add(GTK_CONTAINER(window_), overlay);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), link_bubble_->widget());
+    // The pointer stays over the link under the bubble.
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), link_bubble_->widget(), TRUE);
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(column), permission_bar_->widget(), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), overlay, TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window_), column);
     gtk_widget_show(overlay);
+    gtk_widget_show(column);
     gtk_widget_add_events(window_, GDK_PROPERTY_CHANGE_MASK);
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkNativeWindow::on_delete), this);
@@ -130,7 +144,13 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon) {
     drop_target_ = std::make_unique<DropTarget>(
         window_, GTK_WIDGET(web_view_), [this](DragDrop event) { report(std::move(event)); });
 
-    webkit_web_view_load_uri(web_view_, settings_.url.to_string().c_str());
+    if (settings_.allowed_hosts.empty()) {
+        load_start_address();
+    } else {
+        // The first page waits for the rules, so that none of its scripts runs without them.
+        top_frame_rules_ = TopFrameRules::install(web_view_, rule_store, settings_.allowed_hosts,
+                                                  [this] { load_start_address(); });
+    }
     gtk_widget_show(GTK_WIDGET(web_view_));
 
     if (settings_.center) {
@@ -138,6 +158,10 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon) {
     } else if (settings_.visible) {
         gtk_widget_show(window_);
     }
+}
+
+void GtkNativeWindow::load_start_address() {
+    webkit_web_view_load_uri(web_view_, settings_.url.to_string().c_str());
 }
 
 void GtkNativeWindow::place_and_show() {

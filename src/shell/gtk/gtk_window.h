@@ -1,8 +1,9 @@
 // A top-level GTK window whose whole content is one WebKit web view: the
 // native side of a window of the application core, reporting to its sink.
-// Over the view lie its download notices and its find bar; the window keeps
-// the view on the allowed addresses, stands in for pages that failed to load
-// and answers the window keys. Main thread only.
+// Over the view lie its download notices, its find bar and the link bubble;
+// above it the bar that asks about the page's permission requests. The window
+// keeps the view on the allowed addresses, stands in for pages that failed to
+// load and answers the window keys. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -20,17 +21,22 @@
 #include "shell/gtk/engine_notice.h"
 #include "shell/gtk/find_bar.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/link_bubble.h"
 #include "shell/gtk/load_recovery.h"
 #include "shell/gtk/navigation_guard.h"
+#include "shell/gtk/permission_bar.h"
 #include "shell/gtk/process_recovery.h"
+#include "shell/gtk/top_frame_rules.h"
 
 namespace shell::gtk {
 
 class GtkNativeWindow final : public NativeWindow {
 public:
-    // The web view must be new and floating; the window takes it.
+    // The web view must be new and floating; the window takes it. The store
+    // compiles the rules that keep the view on the allowed hosts.
     static std::unique_ptr<GtkNativeWindow> create(const WindowSettings& settings,
                                                    WebKitWebView* web_view, Downloads& downloads,
+                                                   WebKitUserContentFilterStore* rule_store,
                                                    const std::optional<ImageView>& icon,
                                                    NativeWindowSink& sink);
     ~GtkNativeWindow() override;
@@ -47,7 +53,8 @@ private:
     GtkNativeWindow(const WindowSettings& settings, WebKitWebView* web_view, Downloads& downloads,
                     NativeWindowSink& sink);
 
-    void build(const std::optional<ImageView>& icon);
+    void build(const std::optional<ImageView>& icon, WebKitUserContentFilterStore* rule_store);
+    void load_start_address();
     void place_and_show();
     void apply_placement(const FrameExtents& frame);
     void present();
@@ -76,11 +83,14 @@ private:
     Downloads& downloads_;
     std::unique_ptr<DropTarget> drop_target_;
     std::unique_ptr<NavigationGuard> navigation_guard_;
+    std::unique_ptr<TopFrameRules> top_frame_rules_;
     std::unique_ptr<LoadRecovery> load_recovery_;
     std::unique_ptr<EngineNotice> engine_notice_;
     std::unique_ptr<ProcessRecovery> process_recovery_;
     std::unique_ptr<FindBar> find_bar_;
     std::unique_ptr<DownloadNotices> notices_;
+    std::unique_ptr<LinkBubble> link_bubble_;
+    std::unique_ptr<PermissionBar> permission_bar_;
     GObjectPtr<WebKitPrintOperation> print_operation_;
     double zoom_scroll_ = 0;  // wheel movement not yet turned into a zoom step
     bool awaiting_placement_ = false;

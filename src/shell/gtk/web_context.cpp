@@ -1,8 +1,12 @@
 #include "shell/gtk/web_context.h"
 
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "shell/core/web/local_origin_address.h"
+#include "shell/core/web/page_languages.h"
+#include "shell/gtk/installed_dictionaries.h"
 #include "shell/gtk/local_origin_scheme.h"
 #include "shell/gtk/private_folder.h"
 
@@ -12,6 +16,31 @@ namespace {
 
 bool is_plain_folder_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::string_view environment(const char* name) {
+    const char* value = g_getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::vector<const char*> null_terminated(const std::vector<std::string>& texts) {
+    std::vector<const char*> list;
+    for (const auto& text : texts) list.push_back(text.c_str());
+    list.push_back(nullptr);
+    return list;
+}
+
+void set_languages(WebKitWebContext* context) {
+    const LocaleEnvironment locale{.language = environment("LANGUAGE"),
+                                   .lc_all = environment("LC_ALL"),
+                                   .lc_messages = environment("LC_MESSAGES"),
+                                   .lang = environment("LANG")};
+    webkit_web_context_set_preferred_languages(context,
+                                               null_terminated(preferred_languages(locale)).data());
+    const auto dictionaries = spelling_dictionaries(locale, installed_dictionaries());
+    if (dictionaries.empty()) return;
+    webkit_web_context_set_spell_checking_languages(context, null_terminated(dictionaries).data());
+    webkit_web_context_set_spell_checking_enabled(context, TRUE);
 }
 
 }  // namespace
@@ -39,6 +68,9 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identi
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     web->context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
     register_local_origin(web->context_.get(), web->files_);
+    set_languages(web->context_.get());
+    GCharPtr rule_dir(g_build_filename(cache_dir.get(), "content-rules", nullptr));
+    web->rule_store_.reset(webkit_user_content_filter_store_new(rule_dir.get()));
     web->downloads_ = std::make_unique<Downloads>(web->context_.get());
     return web;
 }

@@ -2,7 +2,8 @@
 // (cookies, storage) lives in $XDG_DATA_HOME/<identifier> and its cache in
 // $XDG_CACHE_HOME/<identifier>, both owner-only. It answers the local origin from the
 // embedded files, puts the script bridge into every web view, sets each view up for
-// what it costs (view_settings.h) and saves their downloads.
+// what it costs (view_settings.h) and saves their downloads. Pages get the user's
+// languages, and text fields are spell-checked in them and in Slovak.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -27,6 +28,8 @@ public:
     // A new, floating web view whose bridge calls come from that window.
     WebKitWebView* create_web_view(const std::string& window_label);
     Downloads& downloads() { return *downloads_; }
+    // Where compiled content rules are kept, in the cache folder.
+    WebKitUserContentFilterStore* rule_store() { return rule_store_.get(); }
 
 private:
     WebContext(EmbeddedFileTable files, std::unique_ptr<ScriptBridge> bridge);
@@ -36,6 +39,7 @@ private:
     ViewSettings view_settings_;
     GObjectPtr<WebKitWebContext> context_;
     std::unique_ptr<Downloads> downloads_;
+    GObjectPtr<WebKitUserContentFilterStore> rule_store_;
 };
 
 }  // namespace shell::gtk

@@ -67,7 +67,10 @@ TEST_F(NavigationTest, FramesLoadWhatThePagePutsInThemWhileTheWindowStaysOnTheSe
             const frame = document.createElement('iframe');
             frame.src = URL.createObjectURL(preview);
             document.body.append(frame);
-            setTimeout(() => { location.href = 'https://other.example.org/'; }, 500);
+            setTimeout(async () => {
+                await report('leaving');
+                location.href = 'https://other.example.org/';
+            }, 500);
         )JS") + kHeartbeat)},
         {std::string(kWidgetHost) + "/embed",
          page_with_script("Widget", "report('widget-frame');")},
@@ -79,12 +82,12 @@ TEST_F(NavigationTest, FramesLoadWhatThePagePutsInThemWhileTheWindowStaysOnTheSe
         EXPECT_TRUE(reported(frame)) << frame;
     }
 
-    // The page's script sends the window to another host: it stays on the service.
-    ASSERT_TRUE(service().wait_for(
-        [](const HttpRequest& r) { return r.host == kOtherHost && r.answered; }));
+    // The page's script sends the window to another host: no request goes
+    // there, and the window stays on the service.
+    ASSERT_TRUE(reported("leaving"));
     const auto beats = report_count("alive");
-    EXPECT_TRUE(reported("alive", beats + 2));
-    EXPECT_EQ(report_count("other-page"), 0u);
+    EXPECT_TRUE(reported("alive", beats + 3));
+    for (const auto& request : service().requests()) EXPECT_NE(request.host, kOtherHost);
 }
 
 TEST_F(NavigationTest, LinksTheUserFollowsOutOfTheServiceReachTheDefaultHandlerAndNothingElse) {
@@ -122,8 +125,6 @@ TEST_F(NavigationTest, LinksTheUserFollowsOutOfTheServiceReachTheDefaultHandlerA
 
     start_program();
     ASSERT_TRUE(reported("ready"));
-    ASSERT_TRUE(service().wait_for(
-        [](const HttpRequest& r) { return r.host == kOtherHost && r.answered; }));
 
     const struct {
         int y;
@@ -145,6 +146,8 @@ TEST_F(NavigationTest, LinksTheUserFollowsOutOfTheServiceReachTheDefaultHandlerA
     }
     EXPECT_EQ(opened(), expected);
     EXPECT_EQ(report_count("other-page"), 0u);
+    // Not even the request of the script's navigation left for the other host.
+    for (const auto& request : service().requests()) EXPECT_NE(request.host, kOtherHost);
 
     // A new window for the service's own page opens in the window itself.
     click(200, 350);

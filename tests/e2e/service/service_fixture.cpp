@@ -1,6 +1,7 @@
 #include "service/service_fixture.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "tests/support/dbus/bus_client.h"
 #include "tests/support/dbus/item_client.h"
@@ -65,9 +66,9 @@ void ServiceTest::start_service(HttpHandler handler) {
     service_ = std::move(server).value();
 }
 
-void ServiceTest::start_program() {
+void ServiceTest::start_program(Environment environment) {
     session_.reset();
-    session_ = ProgramSession::start({.home = home_});
+    session_ = ProgramSession::start({.home = home_, .environment = std::move(environment)});
     ASSERT_TRUE(session_);
     window_ = session_->wait_for_main_window();
     ASSERT_NE(window_, 0u) << session_->program().standard_error();
@@ -112,6 +113,17 @@ void ServiceTest::click(int x, int y) {
     const Rect client = session_->x().client_rect(window_);
     xdotool({"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y),
              "click", "1"});
+}
+
+void ServiceTest::right_click(int x, int y) {
+    const Rect client = session_->x().client_rect(window_);
+    xdotool({"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y),
+             "click", "3"});
+}
+
+void ServiceTest::move_pointer(int x, int y) {
+    const Rect client = session_->x().client_rect(window_);
+    xdotool({"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y)});
 }
 
 void ServiceTest::scroll_with_control(int x, int y, bool up) {

@@ -46,7 +46,7 @@ protected:
     HttpsServer& service() { return *service_; }
 
     // The program in the test's home; waits for its window to be shown.
-    void start_program();
+    void start_program(Environment environment = {});
     ProgramSession& session() { return *session_; }
     XWindow window() const { return window_; }
     const std::filesystem::path& home() const { return home_; }
@@ -61,6 +61,8 @@ protected:
     void type(const std::string& text);
     // A left click at a point of the window's content.
     void click(int x, int y);
+    void right_click(int x, int y);
+    void move_pointer(int x, int y);
     void scroll_with_control(int x, int y, bool up);
 
     // Chooses the entry with that label in the tray menu, as a notification-area host would.

@@ -136,6 +136,22 @@ Rect XDesktop::client_rect(XWindow window) {
     return {x, y, attributes.width, attributes.height};
 }
 
+std::vector<std::uint32_t> XDesktop::pixels(XWindow window, Rect area) {
+    XImage* image = XGetImage(display_, window, area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return {};
+    std::vector<std::uint32_t> values;
+    values.reserve(static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height));
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            values.push_back(static_cast<std::uint32_t>(pixel & 0xffffff));
+        }
+    }
+    XDestroyImage(image);
+    return values;
+}
+
 std::optional<Extents> XDesktop::frame_extents(XWindow window) {
     const auto values = cardinals(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
     if (values.size() != 4) return std::nullopt;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ public:
     bool is_minimised(XWindow window);
     // Client area in root coordinates.
     Rect client_rect(XWindow window);
+    // What the window shows in that part of its client area, as 0xRRGGBB row
+    // by row; empty when it cannot be read (the window is not viewable).
+    std::vector<std::uint32_t> pixels(XWindow window, Rect area);
     std::optional<Extents> frame_extents(XWindow window);
     std::optional<Rect> work_area();
     // Minimum size from WM_NORMAL_HINTS.

@@ -17,6 +17,14 @@ struct Language {
     bool operator==(const Language&) const = default;
 };
 
+std::string uppercase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
 bool all_letters(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
@@ -33,11 +41,7 @@ std::optional<Language> language_of(std::string_view locale) {
     if (separator != std::string_view::npos && (region.size() != 2 || !all_letters(region))) {
         return std::nullopt;
     }
-    Language language{ascii_lowercase(code), std::string(region)};
-    for (char& c : language.region) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return language;
+    return Language{ascii_lowercase(code), uppercase(region)};
 }
 
 bool names_no_language(std::string_view locale) {
@@ -70,42 +74,71 @@ std::vector<Language> user_languages(const LocaleEnvironment& locale) {
     return languages;
 }
 
-// Each language as the separator spells it, and after a language's last
-// regional form its bare code, so that a page or dictionary for the
-// language alone still matches.
-std::vector<std::string> spelled(const std::vector<Language>& languages, char separator) {
+bool has_language(const std::vector<Language>& languages, std::string_view code) {
+    return std::any_of(languages.begin(), languages.end(),
+                       [code](const Language& language) { return language.code == code; });
+}
+
+std::string tag(const Language& language, char separator) {
+    return language.region.empty() ? language.code : language.code + separator + language.region;
+}
+
+// The region's dictionary, else the one of the language's own region
+// ("sk_SK" for sk), the bare language's, or any of the language.
+const Language* dictionary_for(const Language& language,
+                               const std::vector<Language>& dictionaries) {
+    for (const std::string& region : {language.region, uppercase(language.code), std::string()}) {
+        const auto found =
+            std::find(dictionaries.begin(), dictionaries.end(), Language{language.code, region});
+        if (found != dictionaries.end()) return &*found;
+    }
+    const auto any =
+        std::find_if(dictionaries.begin(), dictionaries.end(),
+                     [&](const Language& other) { return other.code == language.code; });
+    return any != dictionaries.end() ? &*any : nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> preferred_languages(const LocaleEnvironment& locale) {
+    const std::vector<Language> languages = user_languages(locale);
+    if (languages.empty()) return {std::string(kServiceLanguage)};
     std::vector<std::string> tags;
     auto add = [&tags](std::string tag) {
         if (std::find(tags.begin(), tags.end(), tag) == tags.end()) tags.push_back(std::move(tag));
     };
     for (std::size_t i = 0; i < languages.size(); ++i) {
-        const Language& language = languages[i];
-        if (language.region.empty()) {
-            add(language.code);
-            continue;
-        }
-        add(language.code + separator + language.region);
-        const bool last_of_its_code =
-            std::none_of(languages.begin() + static_cast<std::ptrdiff_t>(i) + 1, languages.end(),
-                         [&](const Language& later) { return later.code == language.code; });
-        if (last_of_its_code) add(language.code);
+        add(tag(languages[i], '-'));
+        const std::vector<Language> later(languages.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                          languages.end());
+        if (!has_language(later, languages[i].code)) add(languages[i].code);
     }
     return tags;
 }
 
-}  // namespace
-
-PageLanguages page_languages(const LocaleEnvironment& locale) {
-    std::vector<Language> languages = user_languages(locale);
-    PageLanguages chosen;
-    chosen.preferred = languages.empty() ? std::vector<std::string>{std::string(kServiceLanguage)}
-                                         : spelled(languages, '-');
-    const bool has_service_language =
-        std::any_of(languages.begin(), languages.end(),
-                    [](const Language& language) { return language.code == kServiceLanguage; });
-    if (!has_service_language) languages.push_back({std::string(kServiceLanguage), {}});
-    chosen.spelling = spelled(languages, '_');
-    return chosen;
+std::vector<std::string> spelling_dictionaries(const LocaleEnvironment& locale,
+                                               const std::vector<std::string>& installed) {
+    std::vector<Language> wanted = user_languages(locale);
+    if (!has_language(wanted, kServiceLanguage)) {
+        wanted.push_back({std::string(kServiceLanguage), {}});
+    }
+    std::vector<Language> dictionaries;
+    for (const std::string& name : installed) {
+        if (auto dictionary = language_of(name)) dictionaries.push_back(std::move(*dictionary));
+    }
+    std::vector<Language> chosen;
+    for (const Language& language : wanted) {
+        // A bare language is content with any region's dictionary chosen before.
+        if (language.region.empty() && has_language(chosen, language.code)) continue;
+        const Language* dictionary = dictionary_for(language, dictionaries);
+        if (dictionary != nullptr &&
+            std::find(chosen.begin(), chosen.end(), *dictionary) == chosen.end()) {
+            chosen.push_back(*dictionary);
+        }
+    }
+    std::vector<std::string> names;
+    for (const Language& dictionary : chosen) names.push_back(tag(dictionary, '_'));
+    return names;
 }
 
 }  // namespace shell

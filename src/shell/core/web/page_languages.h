@@ -18,15 +18,16 @@ struct LocaleEnvironment {
     std::string_view lang;
 };
 
-struct PageLanguages {
-    // For Accept-Language and the page's navigator.languages, most wanted
-    // first: "sk-SK", "sk", "en-US", "en".
-    std::vector<std::string> preferred;
-    // Spelling dictionaries in locale form: "en_US", "en", "sk". The engine
-    // uses those that are installed and skips the rest.
-    std::vector<std::string> spelling;
-};
+// For Accept-Language and the page's navigator.languages, most wanted first:
+// "sk-SK", "sk", "en-US", "en"; each language's bare code after its last
+// regional form.
+std::vector<std::string> preferred_languages(const LocaleEnvironment& locale);
 
-PageLanguages page_languages(const LocaleEnvironment& locale);
+// Of the installed dictionaries (tags as "sk_SK", "en_US"), those of the
+// user's languages and Slovak, in that order: the one of the language's
+// region, else the language's own ("sk_SK" for sk, "de_DE" for de), else its
+// first. One per language.
+std::vector<std::string> spelling_dictionaries(const LocaleEnvironment& locale,
+                                               const std::vector<std::string>& installed);
 
 }  // namespace shell

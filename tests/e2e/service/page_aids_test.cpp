@@ -1,0 +1,207 @@
+// What the window gives the user beyond the page itself: spelling
+// corrections in text fields, the address of the link under the pointer,
+// the user's languages (Slovak where the locale names none) and the page's
+// permission requests put to the user.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "service/service_fixture.h"
+
+namespace e2e {
+namespace {
+
+class PageAidsTest : public ServiceTest {
+protected:
+    // How many columns of the strip along the bottom of the window show
+    // something other than the page's background colour, from the left.
+    int bubble_width(std::uint32_t background) {
+        const Rect client = session().x().client_rect(window());
+        const Rect strip{0, client.height - kStripHeight, client.width, kStripHeight};
+        const auto pixels = session().x().pixels(window(), strip);
+        if (pixels.empty()) return -1;
+        int width = 0;
+        for (int x = 0; x < strip.width; ++x) {
+            for (int y = 0; y < strip.height; ++y) {
+                if (pixels[static_cast<std::size_t>(y * strip.width + x)] != background) {
+                    width = x + 1;
+                    break;
+                }
+            }
+        }
+        return width;
+    }
+
+    static constexpr int kStripHeight = 40;
+};
+
+TEST_F(PageAidsTest, ASlovakMisspellingGetsItsCorrectionFromTheContextMenu) {
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/hunspell/sk_SK.dic"))
+        << "the Slovak dictionary (hunspell-sk) is not installed: scripts/setup.sh installs it";
+    const std::string host = kServiceHost;
+    start_service(site({{host + kStartPath, page_with_script(R"(
+        <textarea id="text" style="position:absolute;left:0;top:0;width:600px;height:200px;
+            margin:0;padding:0;border:0;font:32px sans-serif"></textarea>)",
+                                                             R"JS(
+        const text = document.getElementById('text');
+        text.addEventListener('input', () => report('value=' + encodeURIComponent(text.value)));
+        text.focus();
+        report('ready');
+    )JS")}}));
+
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+    type("dokumnet ");
+    ASSERT_TRUE(reported("value=dokumnet%20"));
+    // The first entries of the menu over a misspelt word are its corrections.
+    right_click(40, 18);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    press("Down");
+    press("Return");
+    EXPECT_TRUE(reported("value=dokument%20"));
+}
+
+TEST_F(PageAidsTest, TheLinkUnderThePointerShowsItsAddressOverThePageUntilThePointerLeavesIt) {
+    constexpr std::uint32_t kBackground = 0x204080;
+    const std::string host = kServiceHost;
+    const std::string link_style = "display:block;width:300px;height:100px;color:#fff";
+    start_service(site(
+        {{host + kStartPath,
+          page_with_script("<style>html,body{margin:0;height:100%;background:#204080}</style>"
+                           "<a style=\"" +
+                               link_style +
+                               "\" href=\"https://www.velinor.sk/a\">Krátka</a>"
+                               "<a style=\"" +
+                               link_style +
+                               "\" href=\"https://www.velinor.sk/documents/"
+                               "a-much-longer-address/with/several/parts?and=a-query\">Dlhá</a>",
+                           R"JS(
+        addEventListener('resize', () => report('resized'));
+        report('ready');
+    )JS")}}));
+
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+    move_pointer(700, 300);
+    ASSERT_TRUE(wait_until([&] { return bubble_width(kBackground) == 0; }))
+        << bubble_width(kBackground);
+
+    move_pointer(50, 50);
+    int short_width = 0;
+    EXPECT_TRUE(wait_until([&] { return (short_width = bubble_width(kBackground)) > 0; }));
+    // The longer address makes a wider bubble.
+    move_pointer(50, 150);
+    EXPECT_TRUE(wait_until([&] { return bubble_width(kBackground) > short_width + 50; }))
+        << short_width << " then " << bubble_width(kBackground);
+    move_pointer(700, 300);
+    EXPECT_TRUE(wait_until([&] { return bubble_width(kBackground) == 0; }))
+        << bubble_width(kBackground);
+    // Over the page: it never took room from it.
+    EXPECT_EQ(report_count("resized"), 0u);
+}
+
+TEST_F(PageAidsTest, PagesGetTheUsersLanguagesAndSlovakWhereTheLocaleNamesNone) {
+    const struct {
+        const char* lang;
+        const char* accept_language;
+    } cases[] = {
+        {"C.UTF-8", "sk"},
+        {"de_AT.UTF-8", "de-at"},
+    };
+    const std::string host = kServiceHost;
+    for (const auto& c : cases) {
+        start_service(site({{host + kStartPath, page_with_script("", "report('ready');")}}));
+        start_program({{"LANG", c.lang}});
+        ASSERT_TRUE(reported("ready")) << c.lang;
+        const auto requests = service().requests();
+        const auto page = std::find_if(requests.begin(), requests.end(),
+                                       [](const auto& r) { return r.target == kStartPath; });
+        ASSERT_NE(page, requests.end()) << c.lang;
+        const auto found = page->headers.find("accept-language");
+        ASSERT_NE(found, page->headers.end()) << c.lang;
+        std::string value = found->second;
+        std::transform(value.begin(), value.end(), value.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        EXPECT_TRUE(value.starts_with(c.accept_language)) << c.lang << ": " << found->second;
+    }
+}
+
+TEST_F(PageAidsTest, TheServicesPermissionRequestsAreAskedAndOtherFramesAreRefusedUnasked) {
+    const std::string button =
+        "<button id=\"ask\" style=\"display:block;width:600px;height:200px\">Upozornenia</button>";
+    const std::string page_script = R"JS(
+        addEventListener('resize', () => report('resized'));
+        document.getElementById('ask').onclick = async () => {
+            const answer = await Notification.requestPermission();
+            report('answer-' + answer + '-' + Notification.permission);
+        };
+        report('height-' + innerHeight);
+    )JS";
+    const std::string host = kServiceHost;
+    const std::string bare_host = kBareServiceHost;
+    start_service(site({
+        {host + kStartPath,
+         page_with_script(button + "<iframe src=\"https://widget.example.net/embed\"></iframe>" +
+                              "<a style=\"position:absolute;left:0;top:400px;display:block;"
+                              "width:300px;height:60px\" href=\"https://velinor.sk" +
+                              kStartPath + "\">Ďalej</a>",
+                          page_script)},
+        {std::string(kWidgetHost) + "/embed",
+         page_with_script("Widget", "report('frame-' + await Notification.requestPermission());")},
+        {bare_host + kStartPath, page_with_script(button, page_script + R"JS(
+            // Asks where the page then leaves, unanswered.
+            document.getElementById('ask').oncontextmenu = (event) => {
+                event.preventDefault();
+                navigator.geolocation.getCurrentPosition(() => {}, () => {});
+                setTimeout(() => { location.href = '/documents/next'; }, 1500);
+            };
+         )JS")},
+        // Measured once the window has laid the page out anew.
+        {bare_host + "/documents/next",
+         page_with_script("", "setTimeout(() => report('next-' + innerHeight), 1000);")},
+    }));
+
+    start_program();
+    ASSERT_TRUE(reported("frame-denied"));
+    ASSERT_TRUE(service().wait_for(
+        [](const HttpRequest& r) { return r.target.starts_with("/report?height-"); }));
+    std::string full_height;
+    for (const auto& r : service().requests()) {
+        if (r.target.starts_with("/report?height-")) full_height = r.target.substr(15);
+    }
+    // The frame of another origin was refused without a question.
+    EXPECT_EQ(report_count("resized"), 0u);
+
+    click(300, 100);
+    ASSERT_TRUE(reported("resized")) << "no question shown";
+    press("alt+p");
+    EXPECT_TRUE(reported("answer-granted-granted"));
+    EXPECT_TRUE(reported("resized", 2)) << "the question stayed";
+    // Kept for the origin: asked again, answered without a question.
+    click(300, 100);
+    EXPECT_TRUE(reported("answer-granted-granted", 2));
+    EXPECT_EQ(report_count("resized"), 2u);
+
+    // The service's other origin is asked on its own, and refused here.
+    click(100, 420);
+    ASSERT_TRUE(reported("height-" + full_height, 2));
+    click(300, 100);
+    ASSERT_TRUE(reported("resized", 3));
+    press("alt+z");
+    EXPECT_TRUE(reported("answer-denied-denied"));
+
+    // A question left open goes with its page.
+    right_click(300, 100);
+    EXPECT_TRUE(reported("resized", 5));
+    EXPECT_TRUE(reported("next-" + full_height));
+}
+
+}  // namespace
+}  // namespace e2e
