@@ -5,11 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh
-cmake --preset linux >/dev/null
-cmake --build --preset linux --target velinor
+scripts/setup.sh program
+cmake --preset program >/dev/null
+cmake --build --preset program --target velinor
 
-program=build/linux/src/main/velinor
+program=build/program/src/main/velinor
 
 if [[ -n "${DISPLAY:-}" ]]; then
   if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then exec dbus-run-session -- "$program"; fi

@@ -68,7 +68,8 @@ TEST_F(DebPackage, TakesItsFieldsFromTheConfigurationAndComputesItsDependencies)
 
     EXPECT_EQ(fields["Package"], config["package"]["name"]);
     EXPECT_EQ(fields["Version"], config["version"]);
-    EXPECT_TRUE(fields["Maintainer"].starts_with(config["package"]["authors"].get<std::string>() + " <"))
+    EXPECT_TRUE(
+        fields["Maintainer"].starts_with(config["package"]["authors"].get<std::string>() + " <"))
         << fields["Maintainer"];
     EXPECT_TRUE(
         fields["Description"].starts_with(config["package"]["description"].get<std::string>()))
@@ -80,6 +81,7 @@ TEST_F(DebPackage, TakesItsFieldsFromTheConfigurationAndComputesItsDependencies)
                                 "libstdc++6 (>= ", "libdbusmenu-glib4 (>= "}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     }
+    EXPECT_EQ(fields["Recommends"], "hunspell-sk");
 }
 
 TEST_F(DebPackage, InstallsTheFilesOfAnInstallUnderUsr) {
