@@ -109,22 +109,24 @@ void ServiceTest::press(const std::string& keys) { xdotool({"key", "--clearmodif
 
 void ServiceTest::type(const std::string& text) { xdotool({"type", "--delay", "50", text}); }
 
-void ServiceTest::click(int x, int y) {
+std::vector<std::string> ServiceTest::pointer_to(int x, int y) {
     const Rect client = session_->x().client_rect(window_);
-    xdotool({"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y),
-             "click", "1"});
+    return {"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y)};
+}
+
+void ServiceTest::click(int x, int y) {
+    auto arguments = pointer_to(x, y);
+    arguments.insert(arguments.end(), {"click", "1"});
+    xdotool(arguments);
 }
 
 void ServiceTest::right_click(int x, int y) {
-    const Rect client = session_->x().client_rect(window_);
-    xdotool({"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y),
-             "click", "3"});
+    auto arguments = pointer_to(x, y);
+    arguments.insert(arguments.end(), {"click", "3"});
+    xdotool(arguments);
 }
 
-void ServiceTest::move_pointer(int x, int y) {
-    const Rect client = session_->x().client_rect(window_);
-    xdotool({"mousemove", "--sync", std::to_string(client.x + x), std::to_string(client.y + y)});
-}
+void ServiceTest::move_pointer(int x, int y) { xdotool(pointer_to(x, y)); }
 
 void ServiceTest::scroll_with_control(int x, int y, bool up) {
     const Rect client = session_->x().client_rect(window_);

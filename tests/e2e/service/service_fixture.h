@@ -70,6 +70,8 @@ protected:
 
 private:
     void xdotool(const std::vector<std::string>& arguments);
+    // xdotool's arguments that move the pointer to a point of the window's content.
+    std::vector<std::string> pointer_to(int x, int y);
 
     std::filesystem::path home_;
     std::unique_ptr<HttpsServer> service_;
