@@ -39,10 +39,13 @@ PermissionBar::PermissionBar(WebKitWebView* view, NavigationFilter filter)
     gtk_label_set_xalign(GTK_LABEL(question_), 0);
     gtk_label_set_line_wrap(GTK_LABEL(question_), TRUE);
     gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar_))), question_);
-    gtk_info_bar_add_button(GTK_INFO_BAR(bar_), button_text(kAllowLabel).c_str(),
-                            GTK_RESPONSE_ACCEPT);
-    gtk_info_bar_add_button(GTK_INFO_BAR(bar_), button_text(kDenyLabel).c_str(),
-                            GTK_RESPONSE_REJECT);
+    for (const auto& [label, response] : {std::pair{kAllowLabel, GTK_RESPONSE_ACCEPT},
+                                          std::pair{kDenyLabel, GTK_RESPONSE_REJECT}}) {
+        GtkWidget* button =
+            gtk_info_bar_add_button(GTK_INFO_BAR(bar_), button_text(label).c_str(), response);
+        // Answering leaves the keyboard where the user was typing.
+        gtk_widget_set_can_focus(button, FALSE);
+    }
     gtk_widget_show_all(bar_);
     gtk_widget_set_no_show_all(bar_, TRUE);
     gtk_widget_hide(bar_);
