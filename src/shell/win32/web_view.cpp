@@ -1,6 +1,7 @@
 #include "shell/win32/web_view.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "shell/win32/system_error.h"
@@ -8,56 +9,20 @@
 
 namespace shell::win32 {
 
-Result<std::unique_ptr<WebView>> WebView::create(HWND window, const WindowSettings& settings,
-                                                 WebContext& context, WindowKey window_key) {
-    std::unique_ptr<WebView> view(new WebView(window, settings, context, std::move(window_key)));
-    VELINOR_TRY(view->start());
+std::unique_ptr<WebView> WebView::start(HWND window, const WindowSettings& settings,
+                                        WebContext& context, std::wstring page, Events events,
+                                        Made made) {
+    std::unique_ptr<WebView> view(new WebView(window, settings, context, std::move(page),
+                                              std::move(events), std::move(made)));
+    view->try_to_make();
     return view;
 }
 
-WebView::WebView(HWND window, const WindowSettings& settings, WebContext& context,
-                 WindowKey window_key)
-    : window_(window), settings_(settings), context_(context), window_key_(std::move(window_key)) {}
-
-WebView::~WebView() {
-    // Running downloads end with the view, while it can still cancel them.
-    downloads_.reset();
-    if (controller_) controller_->Close();
-}
-
-Status WebView::start() {
+Result<std::unique_ptr<WebView>> WebView::create(HWND window, const WindowSettings& settings,
+                                                 WebContext& context, Events events) {
     std::optional<Status> outcome;
-    auto self = lifeline_.watch();
-    auto on_controller = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
-        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
-        [self, &outcome](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
-            if (*self == nullptr) return S_OK;
-            outcome = FAILED(result) || controller == nullptr
-                          ? fail(hresult_error("cannot create the web view", result))
-                          : (*self)->attach(controller);
-            return S_OK;
-        });
-    auto on_environment = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
-        IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
-        [self, &outcome, on_controller](HRESULT result,
-                                        ICoreWebView2Environment* environment) -> HRESULT {
-            if (*self == nullptr) return S_OK;
-            if (FAILED(result) || environment == nullptr) {
-                outcome = fail(hresult_error("cannot create the web view environment", result));
-                return S_OK;
-            }
-            (*self)->environment_ = environment;
-            const HRESULT started =
-                environment->CreateCoreWebView2Controller((*self)->window_, on_controller.Get());
-            if (FAILED(started))
-                outcome = fail(hresult_error("cannot create the web view", started));
-            return S_OK;
-        });
-    const HRESULT started =
-        context_.loader().create_environment(context_.user_data_folder(), on_environment.Get());
-    if (FAILED(started))
-        return fail(hresult_error("cannot create the web view environment", started));
-
+    auto view = start(window, settings, context, to_wide(settings.url.to_string()),
+                      std::move(events), [&outcome](Status made) { outcome = std::move(made); });
     // The runtime answers through this thread's messages.
     MSG message;
     while (!outcome) {
@@ -70,7 +35,74 @@ Status WebView::start() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return *outcome;
+    VELINOR_TRY(*outcome);
+    return view;
+}
+
+WebView::WebView(HWND window, const WindowSettings& settings, WebContext& context,
+                 std::wstring page, Events events, Made made)
+    : window_(window),
+      settings_(settings),
+      context_(context),
+      page_(std::move(page)),
+      events_(std::move(events)),
+      made_(std::move(made)) {}
+
+WebView::~WebView() {
+    // Running downloads end with the view, while it can still cancel them.
+    downloads_.reset();
+    if (controller_) controller_->Close();
+}
+
+void WebView::try_to_make() {
+    ++tries_;
+    auto self = lifeline_.watch();
+    auto on_environment = make_handler<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+        [self](HRESULT result, ICoreWebView2Environment* environment) -> HRESULT {
+            if (*self != nullptr) (*self)->environment_made(result, environment);
+            return S_OK;
+        });
+    const HRESULT started =
+        context_.loader().create_environment(context_.user_data_folder(), on_environment.Get());
+    if (FAILED(started)) {
+        try_failed(hresult_error("cannot create the web view environment", started));
+    }
+}
+
+void WebView::environment_made(HRESULT result, ICoreWebView2Environment* environment) {
+    if (FAILED(result) || environment == nullptr) {
+        return try_failed(hresult_error("cannot create the web view environment", result));
+    }
+    environment_ = environment;
+    auto self = lifeline_.watch();
+    auto on_controller = make_handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+        IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+        [self](HRESULT made, ICoreWebView2Controller* controller) -> HRESULT {
+            if (*self != nullptr) (*self)->controller_made(made, controller);
+            return S_OK;
+        });
+    const HRESULT started = environment->CreateCoreWebView2Controller(window_, on_controller.Get());
+    if (FAILED(started)) try_failed(hresult_error("cannot create the web view", started));
+}
+
+void WebView::controller_made(HRESULT result, ICoreWebView2Controller* controller) {
+    if (FAILED(result) || controller == nullptr) {
+        return try_failed(hresult_error("cannot create the web view", result));
+    }
+    finish(attach(controller));
+}
+
+void WebView::try_failed(Error error) {
+    // An environment may be left unusable by what failed, a runtime update for one.
+    environment_.Reset();
+    if (tries_ < kCreationTries) return try_to_make();
+    finish(fail(std::move(error)));
+}
+
+void WebView::finish(Status made) {
+    // Whoever waits may go once told.
+    if (auto tell = std::exchange(made_, nullptr)) tell(std::move(made));
 }
 
 Status WebView::attach(ICoreWebView2Controller* controller) {
@@ -79,8 +111,9 @@ Status WebView::attach(ICoreWebView2Controller* controller) {
     if (FAILED(reached)) return fail(hresult_error("cannot reach the web view", reached));
     apply_settings();
     VELINOR_TRY(wire());
-    fit();
-    const HRESULT loading = view_->Navigate(to_wide(settings_.url.to_string()).c_str());
+    // A view made for a hidden window stays hidden with it.
+    set_visible(IsWindowVisible(window_) && !IsIconic(window_));
+    const HRESULT loading = view_->Navigate(page_.c_str());
     if (FAILED(loading)) return fail(hresult_error("cannot load the start address", loading));
     return ok();
 }
@@ -104,6 +137,12 @@ Status WebView::wire() {
     VELINOR_TRY(subscribe(controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
                           IID_ICoreWebView2AcceleratorKeyPressedEventHandler, lifeline_,
                           &WebView::on_key));
+    VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_ProcessFailed,
+                          IID_ICoreWebView2ProcessFailedEventHandler, lifeline_,
+                          &WebView::on_process_failed));
+    VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_SourceChanged,
+                          IID_ICoreWebView2SourceChangedEventHandler, lifeline_,
+                          &WebView::on_source_changed));
     VELINOR_TRY_ASSIGN(navigation_guard_,
                        NavigationGuard::create(view_.Get(), settings_.navigation_filter));
     VELINOR_TRY_ASSIGN(local_origin_, LocalOriginScheme::serve(view_.Get(), environment_,
@@ -124,15 +163,41 @@ HRESULT WebView::on_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
         kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
         return S_OK;
     }
-    if (window_key_(key)) args->put_Handled(TRUE);
+    if (events_.window_key(key)) args->put_Handled(TRUE);
     return S_OK;
 }
 
-void WebView::fit() {
-    if (!controller_) return;
-    RECT client{};
-    GetClientRect(window_, &client);
-    controller_->put_Bounds(client);
+HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+    if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) await_answer();
+    events_.process_failed(kind);
+    return S_OK;
+}
+
+// A script runs in the page only once its process answers again: the
+// script's completion says when. The runtime reports no such thing itself.
+void WebView::await_answer() {
+    if (awaiting_answer_) return;
+    auto self = lifeline_.watch();
+    auto done = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
+        IID_ICoreWebView2ExecuteScriptCompletedHandler, [self](HRESULT result, LPCWSTR) -> HRESULT {
+            if (*self == nullptr) return S_OK;
+            (*self)->awaiting_answer_ = false;
+            if (SUCCEEDED(result)) (*self)->events_.page_answers();
+            return S_OK;
+        });
+    awaiting_answer_ = SUCCEEDED(view_->ExecuteScript(L"0", done.Get()));
+}
+
+HRESULT WebView::on_source_changed(ICoreWebView2* view, ICoreWebView2SourceChangedEventArgs*) {
+    TaskMemString source;
+    if (SUCCEEDED(view->get_Source(source.out())) && source.get() != nullptr) page_ = source.get();
+    return S_OK;
+}
+
+void WebView::fit(const RECT& area) {
+    if (controller_) controller_->put_Bounds(area);
 }
 
 void WebView::set_visible(bool visible) {
@@ -142,6 +207,10 @@ void WebView::set_visible(bool visible) {
 
 void WebView::take_focus() {
     if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebView::reload() {
+    if (view_) view_->Reload();
 }
 
 bool WebView::run(WindowCommand command) {

@@ -1,7 +1,8 @@
-// The web view that fills a window's client area: the runtime's environment
+// The web view that fills a window's page area: the runtime's environment
 // and controller for that window, its settings, and the context's pieces
 // wired to it (navigation guard, local origin, script bridge, downloads).
-// Main thread only.
+// It reports the runtime's process failures and, once the page stopped
+// answering, when it answers again. Main thread only.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "shell/core/api/window.h"
 #include "shell/core/web/shortcuts.h"
@@ -24,39 +26,72 @@ namespace shell::win32 {
 
 class WebView {
 public:
-    // Answers a window key; true when it was one and is done.
-    using WindowKey = std::function<bool(UINT virtual_key)>;
+    // What the view tells the window it fills.
+    struct Events {
+        // Answers a window key; true when it was one and is done.
+        std::function<bool(UINT virtual_key)> window_key;
+        std::function<void(COREWEBVIEW2_PROCESS_FAILED_KIND kind)> process_failed;
+        // The page that had stopped answering runs script again.
+        std::function<void()> page_answers;
+    };
+    // Told once, from the message loop: the view loads its page, or every
+    // try to make it failed.
+    using Made = std::function<void(Status made)>;
 
-    // Creates the view in `window` and starts loading the settings' address.
-    // Waits, serving the message loop meanwhile, until the runtime has made
-    // the view or failed to.
+    // The runtime's documentation asks a host to try making a view again,
+    // each time from a new environment.
+    static constexpr int kCreationTries = 3;
+
+    // Starts making a view in `window` that loads `page`.
+    static std::unique_ptr<WebView> start(HWND window, const WindowSettings& settings,
+                                          WebContext& context, std::wstring page, Events events,
+                                          Made made);
+    // Makes a view in `window` that loads the settings' address, serving the
+    // message loop meanwhile.
     static Result<std::unique_ptr<WebView>> create(HWND window, const WindowSettings& settings,
-                                                   WebContext& context, WindowKey window_key);
+                                                   WebContext& context, Events events);
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
 
-    // Fills the window's client area, as it is now.
-    void fit();
+    // The page the view shows last, for a view that takes its place.
+    const std::wstring& page() const { return page_; }
+
+    // Fills `area` of the window's client area.
+    void fit(const RECT& area);
     void set_visible(bool visible);
     void take_focus();
     // The window keys that act on the page; false for those left to the runtime.
     bool run(WindowCommand command);
+    // The page again, in this view.
+    void reload();
 
 private:
-    WebView(HWND window, const WindowSettings& settings, WebContext& context, WindowKey window_key);
+    WebView(HWND window, const WindowSettings& settings, WebContext& context, std::wstring page,
+            Events events, Made made);
 
-    Status start();
+    void try_to_make();
+    void environment_made(HRESULT result, ICoreWebView2Environment* environment);
+    void controller_made(HRESULT result, ICoreWebView2Controller* controller);
+    void try_failed(Error error);
+    void finish(Status made);
     Status attach(ICoreWebView2Controller* controller);
     void apply_settings();
     Status wire();
+    void await_answer();
 
     HRESULT on_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
+    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+    HRESULT on_source_changed(ICoreWebView2* view, ICoreWebView2SourceChangedEventArgs*);
 
     HWND window_;
     WindowSettings settings_;
     WebContext& context_;
-    WindowKey window_key_;
+    std::wstring page_;
+    Events events_;
+    Made made_;
+    int tries_ = 0;
+    bool awaiting_answer_ = false;
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;
     ComPtr<ICoreWebView2> view_;

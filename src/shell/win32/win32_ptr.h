@@ -53,6 +53,7 @@ using WindowHandle = UniqueHandle<HWND, WindowRelease>;
 using KernelHandle = UniqueHandle<HANDLE, KernelObjectRelease>;
 using ModuleHandle = UniqueHandle<HMODULE, ModuleRelease>;
 using BitmapHandle = UniqueHandle<HBITMAP, GdiObjectRelease>;
+using FontHandle = UniqueHandle<HFONT, GdiObjectRelease>;
 
 // A string the system or the runtime allocated with the task allocator, as
 // the out-parameter of the call that fills it.

@@ -3,6 +3,7 @@
 #include <shellscalingapi.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "shell/core/window/placement.h"
@@ -54,7 +55,7 @@ MonitorGeometry primary_monitor() {
 Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
     const WindowSettings& settings, const std::optional<ImageView>& icon, NativeWindowSink& sink,
     WebContext& context) {
-    std::unique_ptr<Win32NativeWindow> window(new Win32NativeWindow(settings, sink));
+    std::unique_ptr<Win32NativeWindow> window(new Win32NativeWindow(settings, sink, context));
     const std::wstring title = to_wide(settings.title);
     window->window_.reset(CreateWindowExW(
         kExStyle, kMainWindowClass, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -63,9 +64,15 @@ Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
     if (icon) window->set_icon(*icon);
     window->place();
     Win32NativeWindow* self = window.get();
-    VELINOR_TRY_ASSIGN(window->web_view_,
-                       WebView::create(window->window_.get(), settings, context,
-                                       [self](UINT key) { return self->run_window_key(key); }));
+    VELINOR_TRY_ASSIGN(window->notice_,
+                       EngineNotice::create(
+                           window->window_.get(),
+                           [self](EngineNotice::Answer answer) { self->recovery_->answer(answer); },
+                           [self] { self->lay_out(); }));
+    window->recovery_ = std::make_unique<ProcessRecovery>(window->window_.get(), *window->notice_);
+    VELINOR_TRY_ASSIGN(window->web_view_, WebView::create(window->window_.get(), settings, context,
+                                                          window->view_events()));
+    window->lay_out();
     // Registered after the web view's own, over which it takes the window.
     window->drop_registration_ = DropRegistration::register_on(
         window->window_.get(), [self](WindowEvent event) { self->report(event); });
@@ -73,11 +80,15 @@ Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
     return window;
 }
 
-Win32NativeWindow::Win32NativeWindow(const WindowSettings& settings, NativeWindowSink& sink)
-    : settings_(settings), sink_(sink) {}
+Win32NativeWindow::Win32NativeWindow(const WindowSettings& settings, NativeWindowSink& sink,
+                                     WebContext& context)
+    : settings_(settings), sink_(sink), context_(context) {}
 
 Win32NativeWindow::~Win32NativeWindow() {
+    // Each reports to the next.
     web_view_.reset();
+    recovery_.reset();
+    notice_.reset();
     drop_registration_.reset();
     // Torn down by its owner: nothing is reported any more.
     if (window_) detach_window_owner(window_.get());
@@ -162,9 +173,57 @@ bool Win32NativeWindow::run_window_key(UINT virtual_key) {
         case WindowCommand::Quit:
             sink_.quit_requested();
             return true;
+        case WindowCommand::Reload:
+            // After giving up there may be no page to load again: the key retries.
+            if (recovery_->retry_now()) return true;
+            [[fallthrough]];
         default:
             return web_view_ && web_view_->run(*command);
     }
+}
+
+WebView::Events Win32NativeWindow::view_events() {
+    return {
+        .window_key = [this](UINT key) { return run_window_key(key); },
+        .process_failed =
+            [this](COREWEBVIEW2_PROCESS_FAILED_KIND kind) { recovery_->process_failed(kind); },
+        .page_answers = [this] { recovery_->page_answers(); },
+    };
+}
+
+void Win32NativeWindow::lay_out() {
+    RECT client{};
+    GetClientRect(window_.get(), &client);
+    const RECT page = notice_->place(client);
+    if (web_view_) web_view_->fit(page);
+}
+
+void Win32NativeWindow::shown_changed(bool shown) {
+    if (web_view_) web_view_->set_visible(shown);
+    recovery_->shown_changed(shown);
+}
+
+void Win32NativeWindow::carry_out(ProcessRecovery::ViewAction action) {
+    switch (action) {
+        case ProcessRecovery::ViewAction::Reload:
+            if (web_view_) web_view_->reload();
+            return;
+        case ProcessRecovery::ViewAction::Replace:
+            return replace_view();
+    }
+}
+
+void Win32NativeWindow::replace_view() {
+    std::wstring page = web_view_->page();
+    // The old view closes before the new one is made.
+    web_view_.reset();
+    web_view_ = WebView::start(window_.get(), settings_, context_, std::move(page), view_events(),
+                               [this](Status made) { view_made(made); });
+}
+
+void Win32NativeWindow::view_made(const Status& made) {
+    if (!made) return recovery_->view_failed();
+    lay_out();
 }
 
 void Win32NativeWindow::close_requested(HWND window) {
@@ -188,16 +247,21 @@ LRESULT Win32NativeWindow::handle_message(HWND window, UINT message, WPARAM wpar
         case WM_DESTROY:
             drop_registration_.reset();
             web_view_.reset();
+            recovery_.reset();
+            notice_.reset();
             break;
         case WM_SIZE:
-            if (web_view_) {
-                web_view_->set_visible(wparam != SIZE_MINIMIZED && IsWindowVisible(window));
-                web_view_->fit();
+            if (recovery_) {
+                shown_changed(wparam != SIZE_MINIMIZED && IsWindowVisible(window));
+                lay_out();
             }
             break;
         case WM_SHOWWINDOW:
-            if (web_view_) web_view_->set_visible(wparam != FALSE && !IsIconic(window));
+            if (recovery_) shown_changed(wparam != FALSE && !IsIconic(window));
             break;
+        case ProcessRecovery::kViewMessage:
+            if (recovery_) carry_out(static_cast<ProcessRecovery::ViewAction>(wparam));
+            return 0;
         case WM_SETFOCUS:
             if (web_view_) web_view_->take_focus();
             break;
