@@ -15,6 +15,10 @@ namespace stand_in {
 // Stands in every method the program never calls; on x86-64 one calling
 // convention serves every signature, and the result is all the caller reads.
 inline HRESULT STDMETHODCALLTYPE not_implemented() { return E_NOTIMPL; }
+// Every method of an object the runtime closed (ICoreWebView2Controller,
+// Close: "After running Close, most methods will fail"); the documentation
+// names no code, so one stands for any.
+inline HRESULT STDMETHODCALLTYPE closed() { return HRESULT_FROM_WIN32(ERROR_INVALID_STATE); }
 
 // IUnknown for `Object`, which says through `answers(iid)` which interfaces
 // besides IUnknown it is; reference counted on the runtime's one thread.
@@ -42,11 +46,19 @@ protected:
     ~ComObject() = default;
 
     // IUnknown's three methods filled in, the rest not implemented.
-    static Table base_table() {
+    static Table base_table() { return table_of(&not_implemented); }
+    // From now on every method but IUnknown's fails.
+    void fail_every_call() {
+        static const Table table = table_of(&closed);
+        table_ = &table;
+    }
+
+private:
+    static Table table_of(HRESULT(STDMETHODCALLTYPE* method)()) {
         Table table;
         auto* slots = reinterpret_cast<void**>(&table);
         for (std::size_t i = 0; i < sizeof(Table) / sizeof(void*); ++i) {
-            slots[i] = reinterpret_cast<void*>(&not_implemented);
+            slots[i] = reinterpret_cast<void*>(method);
         }
         slots[0] = reinterpret_cast<void*>(&query);
         slots[1] = reinterpret_cast<void*>(&add_ref_method);
@@ -54,7 +66,6 @@ protected:
         return table;
     }
 
-private:
     static HRESULT STDMETHODCALLTYPE query(void* me, REFIID iid, void** out) {
         if (out == nullptr) return E_POINTER;
         if (!IsEqualIID(iid, IID_IUnknown) && !Object::answers(iid)) {

@@ -7,9 +7,18 @@ namespace stand_in {
 Controller::Controller(HWND parent_) : ComObject(table()), parent(parent_), view(new WebView) {}
 
 Controller::~Controller() {
+    close();
     view->release();
+}
+
+void Controller::close() {
+    if (closed) return;
+    closed = true;
+    fail_every_call();
+    view->close();
     if (accelerator_key_pressed != nullptr) {
         accelerator_key_pressed->lpVtbl->Release(accelerator_key_pressed);
+        accelerator_key_pressed = nullptr;
     }
 }
 
@@ -58,8 +67,9 @@ const ICoreWebView2Controller4Vtbl& Controller::table() {
             return S_OK;
         };
         t.NotifyParentWindowPositionChanged = [](Self*) -> HRESULT { return S_OK; };
-        t.Close = [](Self*) -> HRESULT {
+        t.Close = [](Self* me) -> HRESULT {
             log_line("controller closed");
+            self(me)->close();
             return S_OK;
         };
         t.get_CoreWebView2 = [](Self* me, ICoreWebView2** view) -> HRESULT {

@@ -1,6 +1,7 @@
 // Test code only: the stand-in's controller of the web view in the program's
 // window, keeping the bounds, visibility and drop setting the program gives it;
-// logs "controller closed" when the program closes it.
+// logs "controller closed" when the program closes it. Closed, by the program
+// or because the browser process exited, it and its view fail every call.
 #pragma once
 
 #include "com_object.h"
@@ -13,6 +14,7 @@ public:
     explicit Controller(HWND parent);
     ~Controller();
     static bool answers(REFIID iid);
+    void close();
 
     const HWND parent;
     WebView* const view;
@@ -20,6 +22,7 @@ public:
     BOOL visible = TRUE;
     // The runtime's default.
     BOOL allow_external_drop = TRUE;
+    bool closed = false;
     ICoreWebView2AcceleratorKeyPressedEventHandler* accelerator_key_pressed = nullptr;
 
 private:

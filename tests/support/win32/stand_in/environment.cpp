@@ -1,7 +1,11 @@
 #include "environment.h"
 
+#include <string>
+
 #include "controller.h"
 #include "event_args.h"
+#include "failures.h"
+#include "later.h"
 #include "steps.h"
 #include "text.h"
 
@@ -9,22 +13,22 @@ namespace stand_in {
 
 namespace {
 
-struct PendingController {
-    HWND parent = nullptr;
-    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler = nullptr;
-};
+int controllers_made = 0;
 
-PendingController pending;
-
-void CALLBACK complete(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    const PendingController made = pending;
-    pending = {};
-    auto* controller = new Controller(made.parent);
-    made.handler->lpVtbl->Invoke(made.handler, S_OK, controller->as<ICoreWebView2Controller>());
-    made.handler->lpVtbl->Release(made.handler);
-    // The steps keep the stand-in's own reference for as long as the process runs.
-    play_steps(*controller);
+void make_controller(Environment* environment, HWND parent,
+                     ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) {
+    if (const auto failure = fail_once("VELINOR_STAND_IN_CONTROLLER")) {
+        environment->broken = *failure;
+    }
+    if (environment->broken != S_OK) {
+        log_line("controller failed " + hresult_text(environment->broken));
+        handler->lpVtbl->Invoke(handler, environment->broken, nullptr);
+        return;
+    }
+    auto* controller = new Controller(parent);
+    log_line("controller " + std::to_string(++controllers_made) + " created");
+    handler->lpVtbl->Invoke(handler, S_OK, controller->as<ICoreWebView2Controller>());
+    play_steps(controller);
 }
 
 }  // namespace
@@ -38,12 +42,16 @@ const ICoreWebView2EnvironmentVtbl& Environment::table() {
     static const auto table = [] {
         auto t = base_table();
         t.CreateCoreWebView2Controller =
-            [](Self*, HWND parent,
+            [](Self* me, HWND parent,
                ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) -> HRESULT {
-            if (pending.handler != nullptr) return E_UNEXPECTED;
+            auto* environment = self(me);
+            environment->add_ref();
             handler->lpVtbl->AddRef(handler);
-            pending = {parent, handler};
-            SetTimer(nullptr, 0, 10, &complete);
+            later(10, [environment, parent, handler] {
+                make_controller(environment, parent, handler);
+                handler->lpVtbl->Release(handler);
+                environment->release();
+            });
             return S_OK;
         };
         t.CreateWebResourceResponse = [](Self*, IStream* content, int status, LPCWSTR reason,

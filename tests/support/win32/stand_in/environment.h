@@ -1,6 +1,13 @@
-// Test code only: the stand-in's environment. It makes the controller from
-// the message loop, as the runtime completes its work, and once the program
-// has it, starts the steps of the script the environment names.
+// Test code only: the stand-in's environment. It makes each controller from
+// the message loop, as the runtime completes its work, logging "controller
+// <n> created", and hands the newest to the steps of the script the
+// environment names. VELINOR_STAND_IN_CONTROLLER=fail-once:<HRESULT> fails
+// the first controller with that HRESULT instead ("controller failed
+// <HRESULT>"); the environment then fails every controller the same way, so
+// that only a new environment makes one (ICoreWebView2Environment,
+// CreateCoreWebView2Controller: on a retry "it is recommended that the app
+// restarts from creating a new WebView2 Environment", as the old one "may
+// ... no longer work").
 #pragma once
 
 #include "com_object.h"
@@ -11,6 +18,9 @@ class Environment : public ComObject<Environment, ICoreWebView2EnvironmentVtbl> 
 public:
     Environment();
     static bool answers(REFIID iid);
+
+    // What every controller of this environment fails with, once one did.
+    HRESULT broken = S_OK;
 
 private:
     static const ICoreWebView2EnvironmentVtbl& table();

@@ -197,6 +197,52 @@ const ICoreWebView2NewWindowRequestedEventArgsVtbl& NewWindowRequestedArgs::tabl
     return table;
 }
 
+ProcessFailedArgs::ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind_)
+    : ComObject(table()), kind(kind_) {}
+
+bool ProcessFailedArgs::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2ProcessFailedEventArgs) ||
+           IsEqualIID(iid, IID_ICoreWebView2ProcessFailedEventArgs2);
+}
+
+const ICoreWebView2ProcessFailedEventArgs2Vtbl& ProcessFailedArgs::table() {
+    using Args = ICoreWebView2ProcessFailedEventArgs2;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_ProcessFailedKind = [](Args* me, COREWEBVIEW2_PROCESS_FAILED_KIND* kind) -> HRESULT {
+            *kind = self(me)->kind;
+            return S_OK;
+        };
+        t.get_Reason = [](Args* me, COREWEBVIEW2_PROCESS_FAILED_REASON* reason) -> HRESULT {
+            *reason = self(me)->kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
+                          ? COREWEBVIEW2_PROCESS_FAILED_REASON_UNRESPONSIVE
+                          : COREWEBVIEW2_PROCESS_FAILED_REASON_CRASHED;
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+SourceChangedArgs::SourceChangedArgs() : ComObject(table()) {}
+
+bool SourceChangedArgs::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2SourceChangedEventArgs);
+}
+
+const ICoreWebView2SourceChangedEventArgsVtbl& SourceChangedArgs::table() {
+    using Args = ICoreWebView2SourceChangedEventArgs;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_IsNewDocument = [](Args*, BOOL* new_document) -> HRESULT {
+            *new_document = TRUE;
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
 DownloadStartingArgs::DownloadStartingArgs(std::wstring uri, std::wstring suggested_path)
     : ComObject(table()),
       operation(new DownloadOperation(std::move(uri), suggested_path)),

@@ -93,6 +93,32 @@ private:
     static const ICoreWebView2NewWindowRequestedEventArgsVtbl& table();
 };
 
+// ICoreWebView2ProcessFailedEventArgs2: the kind, and the reason the
+// "Handling process-related events" page gives for it (Unresponsive for an
+// unresponsive page, another for a process that exited).
+class ProcessFailedArgs
+    : public ComObject<ProcessFailedArgs, ICoreWebView2ProcessFailedEventArgs2Vtbl> {
+public:
+    explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+    static bool answers(REFIID iid);
+
+    const COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+
+private:
+    static const ICoreWebView2ProcessFailedEventArgs2Vtbl& table();
+};
+
+// A new document at the view's source (ICoreWebView2SourceChangedEventArgs).
+class SourceChangedArgs
+    : public ComObject<SourceChangedArgs, ICoreWebView2SourceChangedEventArgsVtbl> {
+public:
+    SourceChangedArgs();
+    static bool answers(REFIID iid);
+
+private:
+    static const ICoreWebView2SourceChangedEventArgsVtbl& table();
+};
+
 class DownloadStartingArgs
     : public ComObject<DownloadStartingArgs, ICoreWebView2DownloadStartingEventArgsVtbl> {
 public:

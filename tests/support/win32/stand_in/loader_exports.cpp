@@ -1,37 +1,43 @@
 // Test code only, never shipped: a stand-in for the web view runtime's loader
 // library, placed beside the program as WebView2Loader.dll. It reports a
 // runtime as installed and says on standard error which user data folder the
-// program asked for. With VELINOR_STAND_IN_ENVIRONMENT=fail it fails the
-// environment's creation from the message loop, as the runtime reports its
-// completions; otherwise it gives the stand-in's environment.
+// program asked for. Otherwise it gives a new stand-in environment from the
+// message loop, as the runtime reports its completions ("environment <n>
+// created"), except:
+// - VELINOR_STAND_IN_ENVIRONMENT=fail fails every environment from the
+//   message loop with E_ACCESSDENIED;
+// - VELINOR_STAND_IN_ENVIRONMENT=fail-once:<HRESULT> returns that HRESULT from
+//   the first call itself ("environment failed <HRESULT>"), as the globals'
+//   page lists the errors CreateCoreWebView2EnvironmentWithOptions returns,
+//   ERROR_INVALID_STATE among them.
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "environment.h"
+#include "failures.h"
+#include "later.h"
 #include "text.h"
 #include "tray_recorder.h"
 
 namespace {
 
-ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* pending = nullptr;
+int environments_made = 0;
 
 bool environment_fails() {
     const char* mode = std::getenv("VELINOR_STAND_IN_ENVIRONMENT");
     return mode != nullptr && std::string_view(mode) == "fail";
 }
 
-void CALLBACK complete(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
-    auto* handler = pending;
-    pending = nullptr;
+void complete(ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
     if (environment_fails()) {
         handler->lpVtbl->Invoke(handler, E_ACCESSDENIED, nullptr);
-    } else {
-        auto* environment = new stand_in::Environment;
-        handler->lpVtbl->Invoke(handler, S_OK, environment->as<ICoreWebView2Environment>());
-        environment->release();
+        return;
     }
-    handler->lpVtbl->Release(handler);
+    auto* environment = new stand_in::Environment;
+    stand_in::log_line("environment " + std::to_string(++environments_made) + " created");
+    handler->lpVtbl->Invoke(handler, S_OK, environment->as<ICoreWebView2Environment>());
+    environment->release();
 }
 
 }  // namespace
@@ -47,10 +53,15 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2Env
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
     stand_in::log_line("user data folder " +
                        (user_data_folder != nullptr ? stand_in::utf8(user_data_folder) : "(none)"));
-    if (pending != nullptr) return E_UNEXPECTED;
+    if (const auto failure = stand_in::fail_once("VELINOR_STAND_IN_ENVIRONMENT")) {
+        stand_in::log_line("environment failed " + stand_in::hresult_text(*failure));
+        return *failure;
+    }
     handler->lpVtbl->AddRef(handler);
-    pending = handler;
-    SetTimer(nullptr, 0, 10, &complete);
+    stand_in::later(10, [handler] {
+        complete(handler);
+        handler->lpVtbl->Release(handler);
+    });
     return S_OK;
 }
 

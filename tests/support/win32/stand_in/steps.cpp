@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "download_operation.h"
+#include "later.h"
 #include "text.h"
 #include "tray_recorder.h"
 
@@ -19,6 +20,7 @@ namespace stand_in {
 namespace {
 
 constexpr UINT kStepInterval = 200;
+constexpr UINT kUnresponsiveRepeat = 5000;
 
 Controller* played = nullptr;
 std::deque<std::string> steps;
@@ -215,6 +217,113 @@ void log_icon_point() {
              std::to_string((rect.top + rect.bottom) / 2));
 }
 
+const std::map<std::string, COREWEBVIEW2_PROCESS_FAILED_KIND> kFailureKinds = {
+    {"browser-process-exited", COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED},
+    {"render-process-exited", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED},
+    {"render-process-unresponsive", COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE},
+    {"frame-render-process-exited", COREWEBVIEW2_PROCESS_FAILED_KIND_FRAME_RENDER_PROCESS_EXITED},
+    {"utility-process-exited", COREWEBVIEW2_PROCESS_FAILED_KIND_UTILITY_PROCESS_EXITED},
+    {"gpu-process-exited", COREWEBVIEW2_PROCESS_FAILED_KIND_GPU_PROCESS_EXITED},
+    {"sandbox-helper-process-exited",
+     COREWEBVIEW2_PROCESS_FAILED_KIND_SANDBOX_HELPER_PROCESS_EXITED},
+    {"unknown-process-exited", COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED},
+};
+
+// Which time the page stopped answering: the repeats of an earlier time end.
+unsigned hangs = 0;
+
+// Raised again at the page for as long as it does not answer.
+void still_unresponsive(WebView* view, unsigned hang) {
+    view->add_ref();
+    later(kUnresponsiveRepeat, [view, hang] {
+        if (hang == hangs && !view->closed && !view->responsive) {
+            view->raise_process_failed(
+                COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE);
+            still_unresponsive(view, hang);
+        }
+        view->release();
+    });
+}
+
+void process_failed(const std::string& name) {
+    const auto found = kFailureKinds.find(name);
+    if (found == kFailureKinds.end()) {
+        log_line("unknown process kind " + name);
+        return;
+    }
+    log_line("process-failed " + name);
+    WebView* view = played->view;
+    switch (found->second) {
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+            view->raise_process_failed(found->second, [] { played->close(); });
+            return;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+            if (view->responsive) still_unresponsive(view, ++hangs);
+            view->set_responsive(false);
+            break;
+        default:
+            break;
+    }
+    view->raise_process_failed(found->second);
+}
+
+HWND notice_bar() {
+    HWND bar = FindWindowExW(window(), nullptr, L"VelinorNotice", nullptr);
+    return bar != nullptr && IsWindowVisible(bar) ? bar : nullptr;
+}
+
+std::wstring text_of(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+BOOL CALLBACK log_control(HWND control, LPARAM) {
+    if (!IsWindowVisible(control)) return TRUE;
+    wchar_t class_name[64] = {};
+    GetClassNameW(control, class_name, 64);
+    log_line("notice " + utf8(class_name) + " " + utf8(text_of(control)));
+    return TRUE;
+}
+
+void log_notice() {
+    HWND bar = notice_bar();
+    if (bar == nullptr) {
+        log_line("notice none");
+        return;
+    }
+    RECT area{};
+    GetWindowRect(bar, &area);
+    MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&area), 2);
+    log_line("notice bar " + rect_text(area));
+    EnumChildWindows(bar, &log_control, 0);
+    log_line("notice page " + rect_text(played->bounds));
+}
+
+struct Found {
+    std::wstring label;
+    HWND button = nullptr;
+};
+
+BOOL CALLBACK find_button(HWND control, LPARAM found) {
+    auto* wanted = reinterpret_cast<Found*>(found);
+    if (!IsWindowVisible(control) || text_of(control) != wanted->label) return TRUE;
+    wanted->button = control;
+    return FALSE;
+}
+
+void click_notice(const std::string& label) {
+    Found found{wide(label)};
+    if (HWND bar = notice_bar())
+        EnumChildWindows(bar, &find_button, reinterpret_cast<LPARAM>(&found));
+    if (found.button == nullptr) {
+        log_line("notice has no " + label);
+        return;
+    }
+    SendMessageW(found.button, BM_CLICK, 0, 0);
+}
+
 LRESULT CALLBACK watching(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                           DWORD_PTR) {
     if (message == WM_SHOWWINDOW) log_line(wparam != FALSE ? "event shown" : "event hidden");
@@ -261,6 +370,14 @@ void play(const std::string& step) {
         log_icon_point();
     } else if (name == "watch") {
         SetWindowSubclass(window(), &watching, 1, 0);
+    } else if (name == "process-failed") {
+        process_failed(arguments);
+    } else if (name == "page-responds") {
+        played->view->set_responsive(true);
+    } else if (name == "notice") {
+        log_notice();
+    } else if (name == "notice-click") {
+        click_notice(arguments);
     } else if (name == "end-session") {
         SendMessageW(FindWindowW(L"VelinorControl", nullptr), WM_ENDSESSION, TRUE, 0);
     } else {
@@ -283,10 +400,12 @@ void CALLBACK next_step(HWND, UINT, UINT_PTR timer, DWORD) {
 
 }  // namespace
 
-void play_steps(Controller& controller) {
+void play_steps(Controller* controller) {
+    const bool first = played == nullptr;
+    if (!first) played->release();
+    played = controller;
     const char* script = std::getenv("VELINOR_STAND_IN_SCRIPT");
-    if (script == nullptr) return;
-    played = &controller;
+    if (!first || script == nullptr) return;
     std::ifstream in(std::filesystem::path(wide(script)));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,6 +1,7 @@
 // Test code only: the steps the stand-in plays once the program has its
 // controller, read from the file VELINOR_STAND_IN_SCRIPT names, one a line,
-// each from a one-shot timer 200 ms after the one before:
+// each from a one-shot timer 200 ms after the one before, at the newest
+// controller the program got:
 //
 //   pause <ms>                  the next step comes <ms> after this one
 //   navigate <address>          raise the window's NavigationStarting; logs
@@ -48,13 +49,49 @@
 //   watch                       from now on logs "event shown|hidden" when
 //                               the window is shown or hidden
 //   end-session                 tell the program the session ends
+//   process-failed <kind>       raise ProcessFailed of that kind: one of
+//                               browser-process-exited, render-process-exited,
+//                               render-process-unresponsive,
+//                               frame-render-process-exited,
+//                               utility-process-exited, gpu-process-exited,
+//                               sandbox-helper-process-exited,
+//                               unknown-process-exited; logs "process-failed
+//                               <kind>". What the runtime's documentation says
+//                               goes with it:
+//                               - browser-process-exited: the controller and
+//                                 its view are closed first (CoreWebView2-
+//                                 ProcessFailedKind: "The WebView automatically
+//                                 moves to the Closed state. The app has to
+//                                 recreate a new WebView");
+//                               - render-process-unresponsive: the page runs no
+//                                 script, and the event is raised again every
+//                                 5 s, until `page-responds` (ICoreWebView2,
+//                                 add_ProcessFailed: unresponsiveness "will run
+//                                 every few seconds until the process becomes
+//                                 responsive again");
+//                               - render-process-exited: the page is left on
+//                                 the runtime's error page until reloaded
+//                                 ("Handling process-related events");
+//                               - the others: nothing, the runtime starts them
+//                                 again itself (same page)
+//   page-responds               the unresponsive page answers again: its
+//                               waiting scripts complete
+//   notice                      logs the engine's notice bar over the page:
+//                               "notice bar <left> <top> <right> <bottom>" in
+//                               the client area, "notice <class> <text>" for
+//                               each control it shows and "notice page <the
+//                               controller's bounds>"; "notice none" when no
+//                               bar shows
+//   notice-click <label>        click the bar's button of that label
 #pragma once
 
 #include "controller.h"
 
 namespace stand_in {
 
-// Plays the steps, if a script is named, against this controller.
-void play_steps(Controller& controller);
+// Plays the steps, if a script is named, at the newest controller: the first
+// one starts them, a later one takes the rest over. Takes over the
+// stand-in's own reference to it, for as long as it is the newest.
+void play_steps(Controller* controller);
 
 }  // namespace stand_in

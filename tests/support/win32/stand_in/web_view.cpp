@@ -1,5 +1,6 @@
 #include "web_view.h"
 
+#include "later.h"
 #include "text.h"
 
 namespace stand_in {
@@ -66,12 +67,62 @@ WebView::WebView() : ComObject(table()), settings(new Settings) {}
 
 WebView::~WebView() {
     settings->release();
+    close();
+}
+
+void WebView::close() {
+    if (closed) return;
+    closed = true;
+    fail_every_call();
     drop(navigation_starting);
     drop(frame_navigation_starting);
     drop(new_window_requested);
     drop(web_resource_requested);
     drop(web_message_received);
     drop(download_starting);
+    drop(process_failed);
+    drop(source_changed);
+    for (auto*& done : waiting_scripts) drop(done);
+    waiting_scripts.clear();
+}
+
+void WebView::raise_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
+                                   const std::function<void()>& first) {
+    auto* handler = process_failed;
+    if (handler != nullptr) handler->lpVtbl->AddRef(handler);
+    if (first) first();
+    if (handler == nullptr) return;
+    auto* args = new ProcessFailedArgs(kind);
+    handler->lpVtbl->Invoke(handler, as<ICoreWebView2>(),
+                            args->as<ICoreWebView2ProcessFailedEventArgs>());
+    args->release();
+    handler->lpVtbl->Release(handler);
+}
+
+void WebView::set_responsive(bool answers) {
+    responsive = answers;
+    if (!answers) return;
+    for (auto* done : waiting_scripts) complete_script(done);
+    waiting_scripts.clear();
+}
+
+void WebView::complete_script(ICoreWebView2ExecuteScriptCompletedHandler* done) {
+    add_ref();
+    later(10, [this, done] {
+        // The stand-in runs no script: its result is always null.
+        if (!closed) done->lpVtbl->Invoke(done, S_OK, L"null");
+        done->lpVtbl->Release(done);
+        release();
+    });
+}
+
+void WebView::go_to(const std::wstring& uri) {
+    source = uri;
+    if (source_changed == nullptr) return;
+    auto* args = new SourceChangedArgs;
+    source_changed->lpVtbl->Invoke(source_changed, as<ICoreWebView2>(),
+                                   args->as<ICoreWebView2SourceChangedEventArgs>());
+    args->release();
 }
 
 bool WebView::answers(REFIID iid) {
@@ -81,12 +132,16 @@ bool WebView::answers(REFIID iid) {
 
 bool WebView::raise_navigation(const std::wstring& uri, bool main_frame) {
     auto* handler = main_frame ? navigation_starting : frame_navigation_starting;
-    if (handler == nullptr) return true;
+    if (handler == nullptr) {
+        if (main_frame) go_to(uri);
+        return true;
+    }
     auto* args = new NavigationStartingArgs(uri);
     handler->lpVtbl->Invoke(handler, as<ICoreWebView2>(),
                             args->as<ICoreWebView2NavigationStartingEventArgs>());
     const bool allowed = args->cancel == FALSE;
     args->release();
+    if (allowed && main_frame) go_to(uri);
     return allowed;
 }
 
@@ -121,11 +176,11 @@ WebResourceRequestedArgs* WebView::raise_resource_request(const std::wstring& ur
     return args;
 }
 
-std::vector<std::wstring> WebView::raise_message(const std::wstring& source,
+std::vector<std::wstring> WebView::raise_message(const std::wstring& page,
                                                  const std::wstring& message) {
     posted.clear();
     if (web_message_received == nullptr || settings->web_messages == FALSE) return {};
-    auto* args = new WebMessageReceivedArgs(source, message);
+    auto* args = new WebMessageReceivedArgs(page, message);
     web_message_received->lpVtbl->Invoke(web_message_received, as<ICoreWebView2>(),
                                          args->as<ICoreWebView2WebMessageReceivedEventArgs>());
     args->release();
@@ -154,12 +209,34 @@ const ICoreWebView2_4Vtbl& WebView::table() {
             return S_OK;
         };
         t.get_Source = [](Self* me, LPWSTR* uri) -> HRESULT {
-            const auto& pages = self(me)->navigations;
-            *uri = task_string(pages.empty() ? L"about:blank" : pages.back());
+            const auto& source = self(me)->source;
+            *uri = task_string(source.empty() ? L"about:blank" : source);
             return S_OK;
         };
         t.Navigate = [](Self* me, LPCWSTR uri) -> HRESULT {
-            self(me)->navigations.push_back(copy_of(uri));
+            auto* view = self(me);
+            view->navigations.push_back(copy_of(uri));
+            view->add_ref();
+            later(10, [view, page = copy_of(uri)] {
+                if (!view->closed) view->go_to(page);
+                view->release();
+            });
+            return S_OK;
+        };
+        t.Reload = [](Self* me) -> HRESULT {
+            log_line("reload " + utf8(self(me)->source));
+            return S_OK;
+        };
+        t.ExecuteScript = [](Self* me, LPCWSTR,
+                             ICoreWebView2ExecuteScriptCompletedHandler* done) -> HRESULT {
+            if (done == nullptr) return S_OK;
+            done->lpVtbl->AddRef(done);
+            auto* view = self(me);
+            if (view->responsive) {
+                view->complete_script(done);
+            } else {
+                view->waiting_scripts.push_back(done);
+            }
             return S_OK;
         };
         t.AddScriptToExecuteOnDocumentCreated =
@@ -206,6 +283,14 @@ const ICoreWebView2_4Vtbl& WebView::table() {
         t.add_DownloadStarting = [](Self* me, ICoreWebView2DownloadStartingEventHandler* handler,
                                     EventRegistrationToken* token) -> HRESULT {
             return keep(self(me)->download_starting, handler, token);
+        };
+        t.add_ProcessFailed = [](Self* me, ICoreWebView2ProcessFailedEventHandler* handler,
+                                 EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->process_failed, handler, token);
+        };
+        t.add_SourceChanged = [](Self* me, ICoreWebView2SourceChangedEventHandler* handler,
+                                 EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->source_changed, handler, token);
         };
         return t;
     }();

@@ -1,9 +1,13 @@
 // Test code only: the stand-in's web view and its settings. It keeps what
 // the program asks of it (settings, scripts, filters, the pages it loads and
 // the messages it posts) and raises events to the handlers the program
-// registers, when a step asks.
+// registers, when a step asks. Its source is the last page the program
+// loaded or a main-frame navigation went to, SourceChanged raised for each
+// (ICoreWebView2, add_SourceChanged); the program's own loads get there from
+// the message loop. Reload logs "reload <source>".
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,16 +50,32 @@ public:
     // The program's answer, or null; the caller releases it.
     WebResourceRequestedArgs* raise_resource_request(const std::wstring& uri);
     // The messages the program posted back while handling this one.
-    std::vector<std::wstring> raise_message(const std::wstring& source,
-                                            const std::wstring& message);
+    std::vector<std::wstring> raise_message(const std::wstring& page, const std::wstring& message);
     // The invocation key in the bridge script the program added, if any.
     std::optional<std::wstring> bridge_key() const;
+    // Raises ProcessFailed of `kind`, after `first`, at the handler the
+    // program had added before.
+    void raise_process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind,
+                              const std::function<void()>& first = {});
+    // While the page's process does not answer, the scripts the program runs
+    // there wait (ICoreWebView2::ExecuteScript runs them in the page, which
+    // runs nothing meanwhile); once it answers they complete.
+    void set_responsive(bool answers);
+    // Closed with its controller: every call fails, the handlers the program
+    // added are let go and run no more, and scripts still waiting never
+    // complete (ICoreWebView2Controller, Close: "the WebView releases the
+    // associated references to any associated event handlers").
+    void close();
 
     Settings* const settings;
     std::vector<std::wstring> navigations;
     std::vector<std::wstring> scripts;
     std::vector<std::wstring> resource_filters;
     std::vector<std::wstring> posted;
+    std::wstring source;
+    bool closed = false;
+    bool responsive = true;
+    std::vector<ICoreWebView2ExecuteScriptCompletedHandler*> waiting_scripts;
 
     ICoreWebView2NavigationStartingEventHandler* navigation_starting = nullptr;
     ICoreWebView2NavigationStartingEventHandler* frame_navigation_starting = nullptr;
@@ -63,8 +83,15 @@ public:
     ICoreWebView2WebResourceRequestedEventHandler* web_resource_requested = nullptr;
     ICoreWebView2WebMessageReceivedEventHandler* web_message_received = nullptr;
     ICoreWebView2DownloadStartingEventHandler* download_starting = nullptr;
+    ICoreWebView2ProcessFailedEventHandler* process_failed = nullptr;
+    ICoreWebView2SourceChangedEventHandler* source_changed = nullptr;
 
 private:
+    // The page is at `uri` now.
+    void go_to(const std::wstring& uri);
+    // From the message loop, unless the view closed meanwhile.
+    void complete_script(ICoreWebView2ExecuteScriptCompletedHandler* done);
+
     static const ICoreWebView2_4Vtbl& table();
 };
 

@@ -1,0 +1,25 @@
+#include "failures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+namespace stand_in {
+
+std::optional<HRESULT> fail_once(const char* variable) {
+    static std::set<std::string_view> spent;
+    constexpr std::string_view kPrefix = "fail-once:";
+    const char* value = std::getenv(variable);
+    if (value == nullptr || !std::string_view(value).starts_with(kPrefix)) return std::nullopt;
+    if (!spent.insert(variable).second) return std::nullopt;
+    return static_cast<HRESULT>(std::strtoul(value + kPrefix.size(), nullptr, 16));
+}
+
+std::string hresult_text(HRESULT result) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(result));
+    return text;
+}
+
+}  // namespace stand_in

@@ -1,0 +1,204 @@
+#!/bin/sh
+# Runs the Windows program beside the stand-in runtime, which fails under it:
+# after the browser process exits, also while the window is hidden, a new
+# view in the same window still judges navigations, answers bridge messages
+# with the gate's text and serves the local origin; three exits in a row end
+# in the notice with "Skúsiť znova", which brings a view back; an environment
+# or controller that fails once is made again from a new environment; a page
+# whose process exited is reloaded, other processes' failures change
+# nothing; a page that stops answering gets the notice above it while the
+# window shows, and its buttons wait or load the page in a new view.
+# usage: stand_in_recovery_test.sh <wine-run> <velinor.exe> <stand_in_loader.dll> <work dir>
+set -u
+wine_run=$1 program=$2 loader=$3 work=$4
+failed=0
+. "$(dirname "$0")/stand_in_common.sh"
+"$wine_run" --restart-server
+
+start=https://www.velinor.sk/documents/create
+help=https://www.velinor.sk/help
+
+# expect_sequence <name> <pattern>: the run's log lines matching the
+# extended <pattern> are, in order, those of "$work/<name>.expected".
+expect_sequence() {
+  if ! grep -E "$2" "$work/$1.log" | diff "$work/$1.expected" - >"$work/$1.diff"; then
+    echo "$1: the program went otherwise:"; cat "$work/$1.diff"; failed=1
+  fi
+}
+
+# The browser process exits while the window is hidden; the tray brings the
+# window back with a new view that has every handler.
+call='7 {"cmd":"window:show","callback":9,"key":"@KEY@"}'
+reply='7 {"callback":9,"error":"Command window:show not allowed by ACL","ok":false}'
+cat >"$work/browser.steps" <<EOF
+navigate $help
+hide
+process-failed browser-process-exited
+window
+tray WM_LBUTTONUP
+window
+web-view
+navigate https://other.example.org/
+navigate http://www.velinor.sk/
+navigate $start
+message $help $call
+request https://velinor.localhost/ $(windows_path "$work/root.body")
+end-session
+EOF
+run_program browser
+expect_status browser 0
+cat >"$work/browser.expected" <<EOF
+environment 1 created
+controller 1 created
+navigation $help allowed
+process-failed browser-process-exited
+environment 2 created
+controller 2 created
+window visible no minimised no foreground no controller-visible no
+window visible yes minimised no foreground yes controller-visible yes
+loaded $help
+navigation https://other.example.org/ cancelled
+navigation http://www.velinor.sk/ cancelled
+navigation $start allowed
+reply $reply
+response 200 OK
+EOF
+expect_sequence browser '^(environment|controller [0-9]|process-failed|window|loaded|navigation|reply|response)'
+[ "$(grep -c '^user data folder ' "$work/browser.log")" -eq 2 ] &&
+  [ "$(grep '^user data folder ' "$work/browser.log" | sort -u | wc -l)" -eq 1 ] ||
+  { echo "browser: the new environment did not use the same data folder"; failed=1; }
+for line in "dev-tools no host-objects no web-messages yes" "external-drop no" "bridge-key yes" \
+  "filter https://velinor.localhost/*"; do
+  expect_line browser "$line"
+done
+cmp -s "$(dirname "$0")/../../dist/index.html" "$work/root.body" ||
+  { echo "browser: the new view's local origin did not answer with the start page"; failed=1; }
+
+# Three exits in a row: the second new view only after a pause, then the
+# notice, whose button brings a view back.
+cat >"$work/give-up.steps" <<EOF
+process-failed browser-process-exited
+process-failed browser-process-exited
+notice
+pause 3000
+process-failed browser-process-exited
+notice
+notice-click Skúsiť znova
+notice
+web-view
+end-session
+EOF
+run_program give-up
+expect_status give-up 0
+cat >"$work/give-up.expected" <<EOF
+controller 1 created
+process-failed browser-process-exited
+controller 2 created
+process-failed browser-process-exited
+notice none
+controller 3 created
+process-failed browser-process-exited
+notice Static Stránka opakovane zlyhala a už sa nenačíta sama.
+notice Button Skúsiť znova
+controller 4 created
+notice none
+loaded $start
+EOF
+expect_sequence give-up '^(controller [0-9]|process-failed|notice (none|Static|Button)|loaded)'
+
+# An environment or controller that fails once, by a runtime still exiting
+# (ERROR_BUSY) or by one of other options on the same data folder
+# (ERROR_INVALID_STATE): made again, each time from a new environment.
+printf '%s\n' window end-session >"$work/once.steps"
+for case in ENVIRONMENT:800700AA ENVIRONMENT:8007139F CONTROLLER:800700AA CONTROLLER:8007139F; do
+  what=${case%%:*} code=0x${case#*:} name=$(echo "$case" | tr 'A-Z:' 'a-z-')
+  cp "$work/once.steps" "$work/$name.steps"
+  export "VELINOR_STAND_IN_$what=fail-once:$code"
+  run_program "$name"
+  unset "VELINOR_STAND_IN_$what"
+  expect_status "$name" 0
+  if [ "$what" = ENVIRONMENT ]; then
+    printf '%s\n' "environment failed $code" "environment 1 created" "controller 1 created"
+  else
+    printf '%s\n' "environment 1 created" "controller failed $code" "environment 2 created" \
+      "controller 1 created"
+  fi >"$work/$name.expected"
+  echo "window visible yes minimised no foreground yes controller-visible yes" \
+    >>"$work/$name.expected"
+  expect_sequence "$name" '^(environment|controller (failed|[0-9])|window)'
+done
+
+# A page whose process exited is loaded again; other processes' failures
+# leave the view as it is.
+{
+  echo "process-failed render-process-exited"
+  for kind in frame-render-process-exited gpu-process-exited utility-process-exited \
+    sandbox-helper-process-exited unknown-process-exited; do
+    echo "process-failed $kind"
+  done
+  echo notice
+  echo end-session
+} >"$work/render.steps"
+run_program render
+expect_status render 0
+{
+  echo "controller 1 created"
+  echo "process-failed render-process-exited"
+  echo "reload $start"
+  grep '^process-failed' "$work/render.steps" | tail -n +2
+  echo "notice none"
+} >"$work/render.expected"
+expect_sequence render '^(environment [2-9]|controller [0-9]|process-failed|reload|notice)'
+
+# A page that stops answering: never asked about while the window is hidden;
+# once shown, after a while the notice above the page. "Počkať" leaves it;
+# once the page answered and stopped again, "Načítať znova" gives a new view.
+cat >"$work/unresponsive.steps" <<EOF
+hide
+process-failed render-process-unresponsive
+pause 10500
+notice
+tray WM_LBUTTONUP
+pause 10500
+notice
+notice-click Počkať
+notice
+geometry
+page-responds
+process-failed render-process-unresponsive
+pause 10500
+notice
+notice-click Načítať znova
+notice
+web-view
+end-session
+EOF
+run_program unresponsive
+expect_status unresponsive 0
+cat >"$work/unresponsive.expected" <<EOF
+controller 1 created
+notice none
+notice Static Stránka neodpovedá
+notice Button Počkať
+notice Button Načítať znova
+notice none
+notice Static Stránka neodpovedá
+notice Button Počkať
+notice Button Načítať znova
+controller closed
+controller 2 created
+notice none
+loaded $start
+EOF
+expect_sequence unresponsive '^(controller|notice (none|Static|Button)|reload|loaded)'
+# The notice lies across the top of the client area, the page below it.
+awk '$1 == "notice" && $2 == "bar" { bar = $0; bottom = $6; width = $5 }
+     $1 == "notice" && $2 == "page" && bar != "" {
+       ok = ok && ($3 == 0 && $4 == bottom && $5 == width && bottom > 0 && $6 > bottom)
+       seen++
+     }
+     BEGIN { ok = 1 } END { exit !(ok && seen == 2) }' "$work/unresponsive.log" ||
+  { echo "unresponsive: the notice does not lie above the page"; failed=1; }
+expect_line unresponsive "bounds 0 0 1180 820"
+report browser give-up environment-800700aa environment-8007139f controller-800700aa \
+  controller-8007139f render unresponsive
