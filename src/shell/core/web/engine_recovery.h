@@ -56,7 +56,9 @@ public:
     static constexpr unsigned kFailuresToGiveUp = 3;
     static constexpr std::chrono::minutes kFailureWindow{5};
     static constexpr std::chrono::seconds kFirstPause{2};
-    static constexpr std::chrono::seconds kUnresponsiveNoticeAfter{10};
+    // After the engine said so, which it does once a page has not answered
+    // for a few seconds: about ten seconds of silence in all.
+    static constexpr std::chrono::seconds kUnresponsiveNoticeAfter{7};
 
     explicit EngineRecovery(bool shown) : shown_(shown) {}
 
