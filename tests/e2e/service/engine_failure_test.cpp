@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "a11y/accessible_desktop.h"
 #include "service/service_fixture.h"
 
 namespace e2e {
@@ -147,6 +148,53 @@ TEST_F(EngineFailureTest, ThePageFetchesAgainOnceTheNetworkProcessIsGone) {
     press("k");
     EXPECT_TRUE(reported("key-k", 1, 20s)) << "the page's fetch after the network process went";
     EXPECT_EQ(report_count("ready"), 1u) << "the page was loaded again";
+}
+
+// The notice is read and answered as a screen reader would, by its texts.
+TEST_F(EngineFailureTest, APageThatStopsAnsweringIsAskedAboutAndTheUserDecides) {
+    auto desktop = AccessibleDesktop::start();
+    ASSERT_TRUE(desktop) << desktop.error().text;
+    start_service(
+        site({{std::string(kServiceHost) + kStartPath, page_with_script("<p>Dokument</p>", R"JS(
+        document.addEventListener('keydown', (event) => {
+            report('key-' + event.key);
+            if (event.key !== 'b') return;
+            const end = Date.now() + 15000;
+            while (Date.now() < end) {}
+            report('answering');
+        });
+        report('ready');
+    )JS")}}));
+    start_program((*desktop)->program_environment());
+    ASSERT_TRUE(reported("ready"));
+    const pid_t program = session().program().pid();
+    const auto notice_shows = [&] {
+        return (*desktop)->shows_label(program, "Stránka neodpovedá");
+    };
+    click(100, 100);
+
+    // The user waits: the page goes on once it is done.
+    press("b");
+    ASSERT_TRUE(reported("key-b"));
+    // Input the blocked page cannot take: the engine notices it is not answering.
+    press("x");
+    ASSERT_TRUE(wait_until(notice_shows, 20s)) << "no notice about the page";
+    EXPECT_TRUE((*desktop)->shows_button(program, "Načítať znova"));
+    EXPECT_TRUE((*desktop)->press_button(program, "Počkať"));
+    EXPECT_TRUE(wait_until([&] { return !notice_shows(); }, 5s)) << "the notice stayed";
+    EXPECT_TRUE(reported("answering", 1, 20s)) << "waiting did not leave the page as it was";
+    EXPECT_EQ(report_count("ready"), 1u);
+
+    // The user loads it again: the blocked page is ended and loads anew.
+    press("b");
+    ASSERT_TRUE(reported("key-b", 2));
+    press("x");
+    ASSERT_TRUE(wait_until(notice_shows, 20s)) << "no notice about the page the second time";
+    EXPECT_TRUE((*desktop)->press_button(program, "Načítať znova"));
+    EXPECT_TRUE(reported("ready", 2, 20s)) << "the page was not loaded again";
+    EXPECT_FALSE(notice_shows());
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(report_count("answering"), 1u) << "the blocked page was not ended";
 }
 
 }  // namespace
