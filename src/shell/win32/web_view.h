@@ -39,7 +39,9 @@ public:
     using Made = std::function<void(Status made)>;
 
     // The runtime's documentation asks a host to try making a view again,
-    // each time from a new environment.
+    // each time from a new environment. It excepts ERROR_INVALID_STATE, a
+    // runtime of other options on the same data folder, but that one may be
+    // on its way out, so it is tried again too.
     static constexpr int kCreationTries = 3;
 
     // Starts making a view in `window` that loads `page`.
