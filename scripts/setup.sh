@@ -19,6 +19,8 @@ if [[ ${1:-} != program ]]; then
   packages+=(
     clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
     xdotool weston openssl libssl-dev
+    # Reading the window's own widgets as a screen reader does: the accessibility bus and registry.
+    at-spi2-core libatspi2.0-dev
     dpkg-dev file desktop-file-utils appstream lintian
     # The Windows cross build: compilers, GoogleTest's and Brotli's sources (apt-get source
     # needs dpkg-dev), Wine to run its tests, and NSIS for the installer.
