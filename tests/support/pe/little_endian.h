@@ -27,4 +27,11 @@ inline std::optional<std::uint32_t> read_u32(Bytes bytes, std::uint64_t at) {
            static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
+inline std::optional<std::uint64_t> read_u64(Bytes bytes, std::uint64_t at) {
+    const std::optional<std::uint32_t> low = read_u32(bytes, at);
+    const std::optional<std::uint32_t> high = read_u32(bytes, at + 4);
+    if (!low || !high) return std::nullopt;
+    return std::uint64_t{*low} | std::uint64_t{*high} << 32;
+}
+
 }  // namespace pe

@@ -12,6 +12,7 @@ constexpr std::uint64_t kNewHeaderOffsetField = 0x3C;
 constexpr std::uint64_t kCoffHeaderSize = 20;
 constexpr std::uint64_t kSectionHeaderSize = 40;
 constexpr std::uint64_t kSubsystemField = 68;
+constexpr std::uint64_t kStackReserveField = 72;
 constexpr std::uint64_t kDirectoryCountField = 108;
 constexpr std::uint64_t kDirectoriesField = 112;
 constexpr std::uint32_t kResourceDirectoryIndex = 2;
@@ -68,6 +69,7 @@ shell::Result<PeImage> PeImage::read(Bytes file) {
     image.file_ = file;
     image.machine_ = *read_u16(file, coff);
     image.subsystem_ = *read_u16(header, kSubsystemField);
+    image.stack_reserve_ = *read_u64(header, kStackReserveField);
     if (*directory_count > kResourceDirectoryIndex) {
         const std::uint64_t at = kDirectoriesField + 8 * kResourceDirectoryIndex;
         image.resources_ = {*read_u32(header, at), *read_u32(header, at + 4)};

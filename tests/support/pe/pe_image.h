@@ -1,7 +1,8 @@
 // The headers of a 64-bit (PE32+) executable image as far as the resource
-// checks need them: the machine, the subsystem, the section table and the
-// resource data directory, with a bounds-checked way from an address in the
-// loaded image to the file bytes behind it.
+// checks need them: the machine, the subsystem, the main thread's stack
+// reservation, the section table and the resource data directory, with a
+// bounds-checked way from an address in the loaded image to the file bytes
+// behind it.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,7 @@ public:
 
     std::uint16_t machine() const { return machine_; }
     std::uint16_t subsystem() const { return subsystem_; }
+    std::uint64_t stack_reserve() const { return stack_reserve_; }
     const std::vector<Section>& sections() const { return sections_; }
     // Address and size 0 when the image has no resources.
     DataDirectory resource_directory() const { return resources_; }
@@ -49,6 +51,7 @@ private:
     Bytes file_;
     std::uint16_t machine_ = 0;
     std::uint16_t subsystem_ = 0;
+    std::uint64_t stack_reserve_ = 0;
     std::vector<Section> sections_;
     DataDirectory resources_;
 };

@@ -20,6 +20,9 @@ namespace pe {
 namespace {
 
 constexpr std::uint16_t kLanguage = 1033;
+// The program's own threads say what they need; the main thread keeps the
+// system's usual megabyte rather than the toolchain's two.
+constexpr std::uint64_t kMainThreadStackReserve = 1024 * 1024;
 constexpr std::uint16_t kGroupIconId = 32512;
 constexpr std::array<std::uint32_t, 6> kIconSides = {32, 16, 24, 48, 64, 256};
 
@@ -310,6 +313,7 @@ std::vector<std::string> check_pe_resources(Bytes exe, std::string_view config_j
     if (!image) return {"executable: " + image.error().text};
     problems.field("machine", image->machine(), kMachineAmd64);
     problems.field("subsystem", image->subsystem(), kSubsystemWindowsGui);
+    problems.field("stack reserve", image->stack_reserve(), kMainThreadStackReserve);
     auto resources = read_resources(*image);
     if (!resources) {
         problems.add(resources.error().text);

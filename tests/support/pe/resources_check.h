@@ -2,7 +2,7 @@
 // resources, field by field, against the configuration and the icon file it
 // was built from: the icon images and their group, the version block, the
 // manifest, all in language 1033 and nothing besides them, in a 64-bit
-// image for the GUI subsystem. Expectations are derived here on their own,
+// image for the GUI subsystem whose main thread reserves 1 MiB of stack. Expectations are derived here on their own,
 // not taken from the resource generator, so that a fault there shows.
 #pragma once
 

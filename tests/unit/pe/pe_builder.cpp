@@ -139,6 +139,8 @@ Bytes build_pe(const PeRecipe& recipe) {
     out[optional + 1] = 0x02;
     out[optional + 68] = static_cast<std::uint8_t>(recipe.subsystem);
     out[optional + 69] = static_cast<std::uint8_t>(recipe.subsystem >> 8);
+    set_u32(out, optional + 72, static_cast<std::uint32_t>(recipe.stack_reserve));
+    set_u32(out, optional + 76, static_cast<std::uint32_t>(recipe.stack_reserve >> 32));
     set_u32(out, optional + 108, 16);
     if (recipe.has_resource_directory) {
         set_u32(out, optional + 112 + 16, kResourceSectionAddress);

@@ -34,6 +34,7 @@ struct FixtureResource {
 struct PeRecipe {
     std::uint16_t machine = 0x8664;
     std::uint16_t subsystem = 2;
+    std::uint64_t stack_reserve = 1024 * 1024;
     bool has_resource_directory = true;
     std::vector<FixtureResource> resources;
 };

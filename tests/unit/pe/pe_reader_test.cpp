@@ -27,6 +27,8 @@ shell::Result<std::vector<Resource>> resources_of(const pe_test::Bytes& file) {
 TEST(PeReader, ReadsHeadersAndEveryResourceInDirectoryOrder) {
     PeRecipe recipe;
     recipe.subsystem = kSubsystemWindowsConsole;
+    // Both halves of the 64-bit field set, so that a 32-bit read shows.
+    recipe.stack_reserve = 0x0000'0003'0020'0000;
     recipe.resources = {
         {std::uint16_t{16}, std::uint16_t{1}, 1033, {1, 2, 3}},
         {std::uint16_t{3}, std::uint16_t{2}, 1033, {4}},
@@ -39,6 +41,7 @@ TEST(PeReader, ReadsHeadersAndEveryResourceInDirectoryOrder) {
     ASSERT_TRUE(image) << image.error().text;
     EXPECT_EQ(image->machine(), kMachineAmd64);
     EXPECT_EQ(image->subsystem(), kSubsystemWindowsConsole);
+    EXPECT_EQ(image->stack_reserve(), 0x0000'0003'0020'0000u);
 
     auto resources = read_resources(*image);
     ASSERT_TRUE(resources) << resources.error().text;

@@ -74,6 +74,11 @@ TEST(ResourceCheck, FindsEachFault) {
     const FaultCase cases[] = {
         {"console program", [](PeRecipe& r) { r.subsystem = 3; }, "subsystem is 3, expected 2"},
         {"32-bit machine", [](PeRecipe& r) { r.machine = 0x14C; }, "machine is 332"},
+        {"the linker's default stack", [](PeRecipe& r) { r.stack_reserve = 2 * 1024 * 1024; },
+         "stack reserve is 2097152 (0x200000), expected 1048576 (0x100000)"},
+        {"stack past 4 GiB",
+         [](PeRecipe& r) { r.stack_reserve = (std::uint64_t{1} << 32) + 1024 * 1024; },
+         "stack reserve is 4296015872"},
         {"string table besides",
          [](PeRecipe& r) {
              r.resources.push_back({std::uint16_t{6}, std::uint16_t{1}, 1033, {0}});
