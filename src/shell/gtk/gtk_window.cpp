@@ -120,12 +120,9 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon,
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), link_bubble_->widget());
     // The pointer stays over the link under the bubble.
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), link_bubble_->widget(), TRUE);
-    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    gtk_box_pack_start(GTK_BOX(column), permission_bar_->widget(), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(column), overlay, TRUE, TRUE, 0);
-    gtk_container_add(GTK_CONTAINER(window_), column);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), permission_bar_->widget());
+    gtk_container_add(GTK_CONTAINER(window_), overlay);
     gtk_widget_show(overlay);
-    gtk_widget_show(column);
     gtk_widget_add_events(window_, GDK_PROPERTY_CHANGE_MASK);
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkNativeWindow::on_delete), this);

@@ -1,9 +1,9 @@
 // A top-level GTK window whose whole content is one WebKit web view: the
 // native side of a window of the application core, reporting to its sink.
-// Over the view lie its download notices, its find bar and the link bubble;
-// above it the bar that asks about the page's permission requests. The window
-// keeps the view on the allowed addresses, stands in for pages that failed to
-// load and answers the window keys. Main thread only.
+// Over the view lie its download notices, its find bar, the link bubble and
+// the bar that asks about the page's permission requests. The window keeps
+// the view on the allowed addresses, stands in for pages that failed to load
+// and answers the window keys. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>

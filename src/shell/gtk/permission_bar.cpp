@@ -24,6 +24,8 @@ PermissionKind kind_of(WebKitPermissionRequest* request) {
     return PermissionKind::Other;
 }
 
+constexpr int kMargin = 12;
+
 // With its access key: Alt and the first letter answer from the keyboard.
 std::string button_text(std::string_view label) { return "_" + std::string(label); }
 
@@ -35,6 +37,11 @@ PermissionBar::PermissionBar(WebKitWebView* view, NavigationFilter filter)
       bar_(gtk_info_bar_new()),
       question_(gtk_label_new(nullptr)) {
     g_object_ref_sink(bar_);
+    // Over the page, so that asking does not lay the page out anew.
+    gtk_widget_set_halign(bar_, GTK_ALIGN_START);
+    gtk_widget_set_valign(bar_, GTK_ALIGN_START);
+    gtk_widget_set_margin_start(bar_, kMargin);
+    gtk_widget_set_margin_top(bar_, kMargin);
     gtk_info_bar_set_message_type(GTK_INFO_BAR(bar_), GTK_MESSAGE_QUESTION);
     gtk_label_set_xalign(GTK_LABEL(question_), 0);
     gtk_label_set_line_wrap(GTK_LABEL(question_), TRUE);

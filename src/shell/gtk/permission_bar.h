@@ -1,8 +1,8 @@
-// The bar at the top of a window that asks the user about a page's
-// permission requests, one at a time, as the core's prompts say; requests
-// the core does not leave to the user are answered without it. Camera and
-// microphone are offered to pages so that they can be asked for. Main
-// thread only.
+// The bar over the top-left corner of a window's page that asks the user
+// about the page's permission requests, one at a time, as the core's prompts
+// say; requests the core does not leave to the user are answered without it.
+// Camera and microphone are offered to pages so that they can be asked for.
+// Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -23,7 +23,7 @@ public:
     PermissionBar(const PermissionBar&) = delete;
     PermissionBar& operator=(const PermissionBar&) = delete;
 
-    // The bar to put above the view; it takes room only while it asks.
+    // The bar to lay over the view; it covers the page's corner while it asks.
     GtkWidget* widget() const { return bar_; }
 
 private:

@@ -18,19 +18,26 @@
 namespace e2e {
 namespace {
 
+constexpr std::uint32_t kBackground = 0x204080;
+constexpr const char* kBackgroundStyle =
+    "<style>html,body{margin:0;height:100%;background:#204080}</style>";
+
 class PageAidsTest : public ServiceTest {
 protected:
-    // How many columns of the strip along the bottom of the window show
-    // something other than the page's background colour, from the left.
-    int bubble_width(std::uint32_t background) {
+    enum class Edge { Top, Bottom };
+
+    // How far from the left the strip along that edge of the window shows
+    // something other than the page's background colour.
+    int drawn_width(Edge edge) {
         const Rect client = session().x().client_rect(window());
-        const Rect strip{0, client.height - kStripHeight, client.width, kStripHeight};
+        const Rect strip{0, edge == Edge::Top ? 0 : client.height - kStripHeight, client.width,
+                         kStripHeight};
         const auto pixels = session().x().pixels(window(), strip);
         if (pixels.empty()) return -1;
         int width = 0;
         for (int x = 0; x < strip.width; ++x) {
             for (int y = 0; y < strip.height; ++y) {
-                if (pixels[static_cast<std::size_t>(y * strip.width + x)] != background) {
+                if (pixels[static_cast<std::size_t>(y * strip.width + x)] != kBackground) {
                     width = x + 1;
                     break;
                 }
@@ -39,7 +46,7 @@ protected:
         return width;
     }
 
-    static constexpr int kStripHeight = 40;
+    static constexpr int kStripHeight = 60;
 };
 
 TEST_F(PageAidsTest, ASlovakMisspellingGetsItsCorrectionFromTheContextMenu) {
@@ -69,20 +76,18 @@ TEST_F(PageAidsTest, ASlovakMisspellingGetsItsCorrectionFromTheContextMenu) {
 }
 
 TEST_F(PageAidsTest, TheLinkUnderThePointerShowsItsAddressOverThePageUntilThePointerLeavesIt) {
-    constexpr std::uint32_t kBackground = 0x204080;
     const std::string host = kServiceHost;
     const std::string link_style = "display:block;width:300px;height:100px;color:#fff";
-    start_service(site(
-        {{host + kStartPath,
-          page_with_script("<style>html,body{margin:0;height:100%;background:#204080}</style>"
-                           "<a style=\"" +
-                               link_style +
-                               "\" href=\"https://www.velinor.sk/a\">Krátka</a>"
-                               "<a style=\"" +
-                               link_style +
-                               "\" href=\"https://www.velinor.sk/documents/"
-                               "a-much-longer-address/with/several/parts?and=a-query\">Dlhá</a>",
-                           R"JS(
+    start_service(
+        site({{host + kStartPath,
+               page_with_script(std::string(kBackgroundStyle) + "<a style=\"" + link_style +
+                                    "\" href=\"https://www.velinor.sk/a\">Krátka</a>"
+                                    "<a style=\"" +
+                                    link_style +
+                                    "\" href=\"https://www.velinor.sk/documents/"
+                                    "a-much-longer-address/with/several/"
+                                    "parts?and=a-query\">Dlhá</a>",
+                                R"JS(
         addEventListener('resize', () => report('resized'));
         report('ready');
     )JS")}}));
@@ -90,19 +95,19 @@ TEST_F(PageAidsTest, TheLinkUnderThePointerShowsItsAddressOverThePageUntilThePoi
     start_program();
     ASSERT_TRUE(reported("ready"));
     move_pointer(700, 300);
-    ASSERT_TRUE(wait_until([&] { return bubble_width(kBackground) == 0; }))
-        << bubble_width(kBackground);
+    ASSERT_TRUE(wait_until([&] { return drawn_width(Edge::Bottom) == 0; }))
+        << drawn_width(Edge::Bottom);
 
     move_pointer(50, 50);
     int short_width = 0;
-    EXPECT_TRUE(wait_until([&] { return (short_width = bubble_width(kBackground)) > 0; }));
+    EXPECT_TRUE(wait_until([&] { return (short_width = drawn_width(Edge::Bottom)) > 0; }));
     // The longer address makes a wider bubble.
     move_pointer(50, 150);
-    EXPECT_TRUE(wait_until([&] { return bubble_width(kBackground) > short_width + 50; }))
-        << short_width << " then " << bubble_width(kBackground);
+    EXPECT_TRUE(wait_until([&] { return drawn_width(Edge::Bottom) > short_width + 50; }))
+        << short_width << " then " << drawn_width(Edge::Bottom);
     move_pointer(700, 300);
-    EXPECT_TRUE(wait_until([&] { return bubble_width(kBackground) == 0; }))
-        << bubble_width(kBackground);
+    EXPECT_TRUE(wait_until([&] { return drawn_width(Edge::Bottom) == 0; }))
+        << drawn_width(Edge::Bottom);
     // Over the page: it never took room from it.
     EXPECT_EQ(report_count("resized"), 0u);
 }
@@ -134,23 +139,28 @@ TEST_F(PageAidsTest, PagesGetTheUsersLanguagesAndSlovakWhereTheLocaleNamesNone) 
 }
 
 TEST_F(PageAidsTest, TheServicesPermissionRequestsAreAskedAndOtherFramesAreRefusedUnasked) {
+    // The page keeps its top clear, where the question shows.
     const std::string button =
-        "<button id=\"ask\" style=\"display:block;width:600px;height:200px\">Upozornenia</button>";
+        std::string(kBackgroundStyle) +
+        "<button id=\"ask\" style=\"position:absolute;left:0;top:200px;width:600px;"
+        "height:150px\">Upozornenia</button>";
     const std::string page_script = R"JS(
         addEventListener('resize', () => report('resized'));
         document.getElementById('ask').onclick = async () => {
             const answer = await Notification.requestPermission();
             report('answer-' + answer + '-' + Notification.permission);
         };
-        report('height-' + innerHeight);
+        report('loaded-' + location.host);
     )JS";
     const std::string host = kServiceHost;
     const std::string bare_host = kBareServiceHost;
     start_service(site({
         {host + kStartPath,
-         page_with_script(button + "<iframe src=\"https://widget.example.net/embed\"></iframe>" +
-                              "<a style=\"position:absolute;left:0;top:400px;display:block;"
-                              "width:300px;height:60px\" href=\"https://velinor.sk" +
+         page_with_script(button +
+                              "<iframe style=\"position:absolute;top:400px\" "
+                              "src=\"https://widget.example.net/embed\"></iframe>"
+                              "<a style=\"position:absolute;left:0;top:600px;display:block;"
+                              "width:300px;height:60px;color:#fff\" href=\"https://velinor.sk" +
                               kStartPath + "\">Ďalej</a>",
                           page_script)},
         {std::string(kWidgetHost) + "/embed",
@@ -163,44 +173,44 @@ TEST_F(PageAidsTest, TheServicesPermissionRequestsAreAskedAndOtherFramesAreRefus
                 setTimeout(() => { location.href = '/documents/next'; }, 1500);
             };
          )JS")},
-        // Measured once the window has laid the page out anew.
-        {bare_host + "/documents/next",
-         page_with_script("", "setTimeout(() => report('next-' + innerHeight), 1000);")},
+        {bare_host + "/documents/next", page_with_script(kBackgroundStyle, "report('next');")},
     }));
+    // Each click at a point of its own: the pointer must move for each to arrive.
+    const auto asks = [&] { return drawn_width(Edge::Top) > 0; };
+    const auto asks_nothing = [&] { return drawn_width(Edge::Top) == 0; };
 
     start_program();
-    ASSERT_TRUE(reported("frame-denied"));
-    ASSERT_TRUE(service().wait_for(
-        [](const HttpRequest& r) { return r.target.starts_with("/report?height-"); }));
-    std::string full_height;
-    for (const auto& r : service().requests()) {
-        if (r.target.starts_with("/report?height-")) full_height = r.target.substr(15);
-    }
+    ASSERT_TRUE(reported("loaded-www.velinor.sk"));
     // The frame of another origin was refused without a question.
-    EXPECT_EQ(report_count("resized"), 0u);
+    ASSERT_TRUE(reported("frame-denied"));
+    EXPECT_TRUE(asks_nothing());
 
-    click(300, 100);
-    ASSERT_TRUE(reported("resized")) << "no question shown";
+    click(300, 275);
+    ASSERT_TRUE(wait_until(asks)) << "no question shown";
     press("alt+p");
     EXPECT_TRUE(reported("answer-granted-granted"));
-    EXPECT_TRUE(reported("resized", 2)) << "the question stayed";
+    EXPECT_TRUE(wait_until(asks_nothing)) << "the question stayed";
     // Kept for the origin: asked again, answered without a question.
-    click(300, 100);
+    click(320, 280);
     EXPECT_TRUE(reported("answer-granted-granted", 2));
-    EXPECT_EQ(report_count("resized"), 2u);
+    EXPECT_TRUE(asks_nothing());
 
     // The service's other origin is asked on its own, and refused here.
-    click(100, 420);
-    ASSERT_TRUE(reported("height-" + full_height, 2));
-    click(300, 100);
-    ASSERT_TRUE(reported("resized", 3));
+    click(100, 630);
+    ASSERT_TRUE(reported("loaded-velinor.sk"));
+    click(340, 285);
+    ASSERT_TRUE(wait_until(asks)) << "no question shown on the other origin";
     press("alt+z");
     EXPECT_TRUE(reported("answer-denied-denied"));
+    EXPECT_TRUE(wait_until(asks_nothing)) << "the question stayed";
 
     // A question left open goes with its page.
-    right_click(300, 100);
-    EXPECT_TRUE(reported("resized", 5));
-    EXPECT_TRUE(reported("next-" + full_height));
+    right_click(360, 290);
+    ASSERT_TRUE(wait_until(asks)) << "no question about the location";
+    ASSERT_TRUE(reported("next"));
+    EXPECT_TRUE(wait_until(asks_nothing)) << "the question outlived its page";
+    // Over the page: asking never took room from it.
+    EXPECT_EQ(report_count("resized"), 0u);
 }
 
 }  // namespace
