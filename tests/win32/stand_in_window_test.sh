@@ -23,6 +23,7 @@ for dpi in 96 144; do
 
   expect_status "$name" 0
   expect_line "$name" "dpi $dpi"
+  expect_line "$name" "app-id sk.orvalis.velinor windows-before 0 taken"
   expect_line "$name" "dev-tools no host-objects no web-messages yes"
   expect_line "$name" "external-drop no"
   expect_line "$name" "loaded https://www.velinor.sk/documents/create"

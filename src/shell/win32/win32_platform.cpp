@@ -1,6 +1,7 @@
 #include "shell/win32/win32_platform.h"
 
 #include <ole2.h>
+#include <shobjidl.h>
 
 #include <utility>
 
@@ -55,6 +56,11 @@ Result<std::unique_ptr<Win32Platform>> Win32Platform::create(PlatformStartup sta
     VELINOR_TRY_ASSIGN(auto loader, WebViewLoader::load());
     std::unique_ptr<Win32Platform> platform(
         new Win32Platform(std::move(startup), std::move(loader)));
+    // Before any window: the taskbar groups a window by the ID its process had when it was made,
+    // and the installer's shortcut is matched by the same one.
+    const HRESULT app_id = SetCurrentProcessExplicitAppUserModelID(platform->identifier_.c_str());
+    if (FAILED(app_id))
+        return fail(hresult_error("cannot set the application's user model ID", app_id));
     // The web view and drag-and-drop need a single-threaded apartment on this thread.
     const HRESULT ole = OleInitialize(nullptr);
     if (FAILED(ole)) return fail(hresult_error("cannot initialise COM", ole));

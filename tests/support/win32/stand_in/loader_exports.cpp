@@ -66,7 +66,10 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE CreateCoreWebView2Env
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    // Loaded before the program adds its notification icon.
-    if (reason == DLL_PROCESS_ATTACH) stand_in::record_notification_icon_calls();
+    // Loaded before the program adds its notification icon or sets its ID.
+    if (reason == DLL_PROCESS_ATTACH) {
+        stand_in::record_notification_icon_calls();
+        stand_in::record_app_id_calls();
+    }
     return TRUE;
 }

@@ -45,6 +45,28 @@ BOOL WINAPI recording_notify_icon(DWORD action, PNOTIFYICONDATAW data) {
     return done;
 }
 
+using SetAppId = HRESULT(WINAPI*)(PCWSTR);
+
+SetAppId system_set_app_id = nullptr;
+
+BOOL CALLBACK count_own_window(HWND window, LPARAM count) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The ID only counts for windows made after it is set, so the count of the
+// process's windows at that moment goes with it.
+HRESULT WINAPI recording_set_app_id(PCWSTR id) {
+    int windows = 0;
+    EnumWindows(&count_own_window, reinterpret_cast<LPARAM>(&windows));
+    const HRESULT result = system_set_app_id(id);
+    log_line("app-id " + utf8(id) + " windows-before " + std::to_string(windows) +
+             (SUCCEEDED(result) ? " taken" : " refused"));
+    return result;
+}
+
 // The import address table entry through which `module` calls `function` of `library`.
 void** import_slot(HMODULE module, const char* library, const char* function) {
     auto* base = reinterpret_cast<BYTE*>(module);
@@ -72,6 +94,25 @@ void** import_slot(HMODULE module, const char* library, const char* function) {
 }  // namespace
 
 const RecordedIcon& recorded_icon() { return icon; }
+
+void record_app_id_calls() {
+    // Windows exports it from both libraries; the toolchain may bind either.
+    void** slot = nullptr;
+    for (const char* library : {"shcore.dll", "shell32.dll"}) {
+        slot = import_slot(GetModuleHandleW(nullptr), library,
+                           "SetCurrentProcessExplicitAppUserModelID");
+        if (slot != nullptr) break;
+    }
+    if (slot == nullptr) {
+        log_line("app-id not recorded: the program does not import it");
+        return;
+    }
+    DWORD protection = 0;
+    if (!VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &protection)) return;
+    system_set_app_id = reinterpret_cast<SetAppId>(*slot);
+    *slot = reinterpret_cast<void*>(&recording_set_app_id);
+    VirtualProtect(slot, sizeof(void*), protection, &protection);
+}
 
 void record_notification_icon_calls() {
     void** slot = import_slot(GetModuleHandleW(nullptr), "shell32.dll", "Shell_NotifyIconW");

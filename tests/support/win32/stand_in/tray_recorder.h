@@ -1,7 +1,9 @@
 // Test code only: records the program's calls of Shell_NotifyIconW. When the
 // library is loaded it points the program's import of that function at a
 // recorder that logs each call ("tray add|modify|delete tip <tooltip>") and
-// passes it on to the system's.
+// passes it on to the system's. Its call of
+// SetCurrentProcessExplicitAppUserModelID is recorded the same way ("app-id
+// <id> windows-before <count of the process's top-level windows>").
 #pragma once
 
 #include <windows.h>
@@ -17,5 +19,6 @@ struct RecordedIcon {
 const RecordedIcon& recorded_icon();
 
 void record_notification_icon_calls();
+void record_app_id_calls();
 
 }  // namespace stand_in
