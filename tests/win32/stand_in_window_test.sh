@@ -17,8 +17,8 @@ for dpi in 96 144; do
   "$wine_run" --restart-server
   "$wine_run" reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   name=dpi$dpi
-  printf '%s\n' web-view geometry 'resize 1400 1000' geometry window close window end-session \
-    >"$work/$name.steps"
+  printf '%s\n' web-view geometry 'resize 1400 1000' geometry 'move 40 30' window close window \
+    end-session >"$work/$name.steps"
   run_program "$name"
 
   expect_status "$name" 0
@@ -26,6 +26,9 @@ for dpi in 96 144; do
   expect_line "$name" "app-id sk.orvalis.velinor windows-before 0 taken"
   expect_line "$name" "dev-tools no host-objects no web-messages yes"
   expect_line "$name" "external-drop no"
+  # A move while the view exists reaches the runtime.
+  sed -n '/^moving$/,$p' "$work/$name.log" | grep -qxF parent-window-moved ||
+    { echo "$name: the runtime was not told that the window moved"; failed=1; }
   expect_line "$name" "loaded https://www.velinor.sk/documents/create"
   # The web view follows the client area, also once resized.
   awk '$1 == "client" { size = ($4 - $2) " " ($5 - $3) }

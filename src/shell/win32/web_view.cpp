@@ -209,6 +209,10 @@ void WebView::take_focus() {
     if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
+void WebView::window_moved() {
+    if (controller_) controller_->NotifyParentWindowPositionChanged();
+}
+
 void WebView::reload() {
     if (view_) view_->Reload();
 }

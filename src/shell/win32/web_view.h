@@ -63,6 +63,7 @@ public:
     void fit(const RECT& area);
     void set_visible(bool visible);
     void take_focus();
+    void window_moved();
     // The window keys that act on the page; false for those left to the runtime.
     bool run(WindowCommand command);
     // The page again, in this view.

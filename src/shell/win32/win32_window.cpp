@@ -265,6 +265,11 @@ LRESULT Win32NativeWindow::handle_message(HWND window, UINT message, WPARAM wpar
         case WM_SETFOCUS:
             if (web_view_) web_view_->take_focus();
             break;
+        case WM_MOVE:
+        case WM_MOVING:
+            // Otherwise the page's pop-ups (drop-down lists, pickers) open where the window was.
+            if (web_view_) web_view_->window_moved();
+            break;
         case WM_NCDESTROY:
             destroyed(window);
             return 0;

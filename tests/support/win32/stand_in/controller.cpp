@@ -66,7 +66,12 @@ const ICoreWebView2Controller4Vtbl& Controller::table() {
             *parent = self(me)->parent;
             return S_OK;
         };
-        t.NotifyParentWindowPositionChanged = [](Self*) -> HRESULT { return S_OK; };
+        // ICoreWebView2Controller::NotifyParentWindowPositionChanged (WebView2 Win32
+        // reference): the host's word that the parent window moved, apart from Bounds.
+        t.NotifyParentWindowPositionChanged = [](Self*) -> HRESULT {
+            log_line("parent-window-moved");
+            return S_OK;
+        };
         t.Close = [](Self* me) -> HRESULT {
             log_line("controller closed");
             self(me)->close();

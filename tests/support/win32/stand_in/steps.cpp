@@ -356,6 +356,11 @@ void play(const std::string& step) {
         const auto [width, height] = split(arguments);
         SetWindowPos(window(), nullptr, 0, 0, std::atoi(width.c_str()), std::atoi(height.c_str()),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (name == "move") {
+        const auto [x, y] = split(arguments);
+        log_line("moving");
+        SetWindowPos(window(), nullptr, std::atoi(x.c_str()), std::atoi(y.c_str()), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else if (name == "minimise") {
         ShowWindow(window(), SW_MINIMIZE);
     } else if (name == "hide") {

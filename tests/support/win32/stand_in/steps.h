@@ -40,6 +40,10 @@
 //                               in the foreground, and the controller visible
 //   close | minimise | hide     to the window, as the system would
 //   resize <width> <height>     the window's outer size, as the user would
+//   move <x> <y>                the window's outer position, as the user would;
+//                               logs "moving" first. The controller logs
+//                               "parent-window-moved" when the program tells
+//                               it the window moved
 //   tray <pointer message>      post the icon's callback, e.g. WM_LBUTTONUP
 //   menu <n>                    choose the n-th item of the open popup menu
 //                               with the keyboard
