@@ -26,6 +26,13 @@ for dpi in 96 144; do
   expect_line "$name" "app-id sk.orvalis.velinor windows-before 0 taken"
   expect_line "$name" "dev-tools no host-objects no web-messages yes"
   expect_line "$name" "external-drop no"
+  # The memory target in force whenever the window's state is logged: the view starts hidden
+  # (low), is normal once shown and low again once the close request hid it.
+  awk '$1 == "memory-target" { level = $2 }
+       $1 == "window" { print $3 " " (level == "" ? "unset" : level) }' "$work/$name.log" \
+    >"$work/$name.memory"
+  [ "$(cat "$work/$name.memory")" = "yes normal
+no low" ] || { echo "$name: memory target by visibility:"; cat "$work/$name.memory"; failed=1; }
   # A move while the view exists reaches the runtime.
   sed -n '/^moving$/,$p' "$work/$name.log" | grep -qxF parent-window-moved ||
     { echo "$name: the runtime was not told that the window moved"; failed=1; }

@@ -203,6 +203,12 @@ void WebView::fit(const RECT& area) {
 void WebView::set_visible(bool visible) {
     // A hidden or minimised window's page need not be drawn.
     if (controller_) controller_->put_IsVisible(visible ? TRUE : FALSE);
+    // Scripts and connections keep running at the low level, so the bridge still answers while
+    // hidden; older runtimes lack the setting and keep their memory.
+    if (auto view19 = query<ICoreWebView2_19>(view_, IID_ICoreWebView2_19)) {
+        view19->put_MemoryUsageTargetLevel(visible ? COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL
+                                                   : COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_LOW);
+    }
 }
 
 void WebView::take_focus() {

@@ -126,8 +126,17 @@ void WebView::go_to(const std::wstring& uri) {
 }
 
 bool WebView::answers(REFIID iid) {
-    return IsEqualIID(iid, IID_ICoreWebView2) || IsEqualIID(iid, IID_ICoreWebView2_2) ||
-           IsEqualIID(iid, IID_ICoreWebView2_3) || IsEqualIID(iid, IID_ICoreWebView2_4);
+    // One table serves every version up to the newest implemented: each extends the one before.
+    for (const IID* version :
+         {&IID_ICoreWebView2, &IID_ICoreWebView2_2, &IID_ICoreWebView2_3, &IID_ICoreWebView2_4,
+          &IID_ICoreWebView2_5, &IID_ICoreWebView2_6, &IID_ICoreWebView2_7, &IID_ICoreWebView2_8,
+          &IID_ICoreWebView2_9, &IID_ICoreWebView2_10, &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
+          &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15,
+          &IID_ICoreWebView2_16, &IID_ICoreWebView2_17, &IID_ICoreWebView2_18,
+          &IID_ICoreWebView2_19}) {
+        if (IsEqualIID(iid, *version)) return true;
+    }
+    return false;
 }
 
 bool WebView::raise_navigation(const std::wstring& uri, bool main_frame) {
@@ -199,10 +208,27 @@ std::optional<std::wstring> WebView::bridge_key() const {
     return std::nullopt;
 }
 
-const ICoreWebView2_4Vtbl& WebView::table() {
-    using Self = ICoreWebView2_4;
+const ICoreWebView2_19Vtbl& WebView::table() {
+    using Self = ICoreWebView2_19;
     static const auto table = [] {
         auto t = base_table();
+        // ICoreWebView2_19 (WebView2 Win32 reference): a best-effort hint that returns at once,
+        // normal by default; logs "memory-target low|normal" when the level changes.
+        t.get_MemoryUsageTargetLevel =
+            [](Self* me, COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL* level) -> HRESULT {
+            *level = self(me)->memory_target;
+            return S_OK;
+        };
+        t.put_MemoryUsageTargetLevel = [](Self* me,
+                                          COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL level) -> HRESULT {
+            if (level != self(me)->memory_target) {
+                log_line(level == COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_LOW
+                             ? "memory-target low"
+                             : "memory-target normal");
+            }
+            self(me)->memory_target = level;
+            return S_OK;
+        };
         t.get_Settings = [](Self* me, ICoreWebView2Settings** settings) -> HRESULT {
             self(me)->settings->add_ref();
             *settings = self(me)->settings->as<ICoreWebView2Settings>();

@@ -31,7 +31,7 @@ private:
     static const ICoreWebView2SettingsVtbl& table();
 };
 
-class WebView : public ComObject<WebView, ICoreWebView2_4Vtbl> {
+class WebView : public ComObject<WebView, ICoreWebView2_19Vtbl> {
 public:
     WebView();
     ~WebView();
@@ -75,6 +75,8 @@ public:
     std::wstring source;
     bool closed = false;
     bool responsive = true;
+    COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL memory_target =
+        COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL;
     std::vector<ICoreWebView2ExecuteScriptCompletedHandler*> waiting_scripts;
 
     ICoreWebView2NavigationStartingEventHandler* navigation_starting = nullptr;
@@ -92,7 +94,7 @@ private:
     // From the message loop, unless the view closed meanwhile.
     void complete_script(ICoreWebView2ExecuteScriptCompletedHandler* done);
 
-    static const ICoreWebView2_4Vtbl& table();
+    static const ICoreWebView2_19Vtbl& table();
 };
 
 }  // namespace stand_in
