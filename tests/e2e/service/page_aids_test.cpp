@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "a11y/accessible_desktop.h"
 #include "service/service_fixture.h"
 
 namespace e2e {
@@ -92,20 +93,30 @@ TEST_F(PageAidsTest, TheLinkUnderThePointerShowsItsAddressOverThePageUntilThePoi
         report('ready');
     )JS")}}));
 
-    start_program();
+    auto desktop = AccessibleDesktop::start();
+    ASSERT_TRUE(desktop) << desktop.error().text;
+    start_program((*desktop)->program_environment());
     ASSERT_TRUE(reported("ready"));
+    const pid_t program = session().program().pid();
+    const std::string short_address = "https://www.velinor.sk/a";
+    const std::string long_address =
+        "https://www.velinor.sk/documents/a-much-longer-address/with/several/parts?and=a-query";
     move_pointer(700, 300);
     ASSERT_TRUE(wait_until([&] { return drawn_width(Edge::Bottom) == 0; }))
         << drawn_width(Edge::Bottom);
 
     move_pointer(50, 50);
-    int short_width = 0;
-    EXPECT_TRUE(wait_until([&] { return (short_width = drawn_width(Edge::Bottom)) > 0; }));
-    // The longer address makes a wider bubble.
+    EXPECT_TRUE(wait_until([&] { return (*desktop)->shows_label(program, short_address); }));
+    const int short_width = drawn_width(Edge::Bottom);
+    EXPECT_GT(short_width, 0) << "nothing at the lower-left corner";
     move_pointer(50, 150);
+    EXPECT_TRUE(wait_until([&] { return (*desktop)->shows_label(program, long_address); }));
+    EXPECT_FALSE((*desktop)->shows_label(program, short_address));
     EXPECT_TRUE(wait_until([&] { return drawn_width(Edge::Bottom) > short_width + 50; }))
         << short_width << " then " << drawn_width(Edge::Bottom);
+
     move_pointer(700, 300);
+    EXPECT_TRUE(wait_until([&] { return !(*desktop)->shows_label(program, long_address); }));
     EXPECT_TRUE(wait_until([&] { return drawn_width(Edge::Bottom) == 0; }))
         << drawn_width(Edge::Bottom);
     // Over the page: it never took room from it.
@@ -179,14 +190,26 @@ TEST_F(PageAidsTest, TheServicesPermissionRequestsAreAskedAndOtherFramesAreRefus
     const auto asks = [&] { return drawn_width(Edge::Top) > 0; };
     const auto asks_nothing = [&] { return drawn_width(Edge::Top) == 0; };
 
-    start_program();
+    auto desktop = AccessibleDesktop::start();
+    ASSERT_TRUE(desktop) << desktop.error().text;
+    start_program((*desktop)->program_environment());
+    const pid_t program = session().program().pid();
+    const auto asks_about = [&](const std::string& question) {
+        return wait_until(asks) && wait_until([&] {
+                   return (*desktop)->shows_label(program, question) &&
+                          (*desktop)->shows_button(program, "Povoliť") &&
+                          (*desktop)->shows_button(program, "Zamietnuť");
+               });
+    };
     ASSERT_TRUE(reported("loaded-www.velinor.sk"));
     // The frame of another origin was refused without a question.
     ASSERT_TRUE(reported("frame-denied"));
     EXPECT_TRUE(asks_nothing());
+    EXPECT_FALSE((*desktop)->shows_button(program, "Povoliť"));
 
     click(300, 275);
-    ASSERT_TRUE(wait_until(asks)) << "no question shown";
+    ASSERT_TRUE(asks_about("www.velinor.sk žiada o prístup k upozorneniam"));
+    // From the keyboard.
     press("alt+p");
     EXPECT_TRUE(reported("answer-granted-granted"));
     EXPECT_TRUE(wait_until(asks_nothing)) << "the question stayed";
@@ -199,14 +222,14 @@ TEST_F(PageAidsTest, TheServicesPermissionRequestsAreAskedAndOtherFramesAreRefus
     click(100, 630);
     ASSERT_TRUE(reported("loaded-velinor.sk"));
     click(340, 285);
-    ASSERT_TRUE(wait_until(asks)) << "no question shown on the other origin";
-    press("alt+z");
+    ASSERT_TRUE(asks_about("velinor.sk žiada o prístup k upozorneniam"));
+    EXPECT_TRUE((*desktop)->press_button(program, "Zamietnuť"));
     EXPECT_TRUE(reported("answer-denied-denied"));
     EXPECT_TRUE(wait_until(asks_nothing)) << "the question stayed";
 
     // A question left open goes with its page.
     right_click(360, 290);
-    ASSERT_TRUE(wait_until(asks)) << "no question about the location";
+    ASSERT_TRUE(asks_about("velinor.sk žiada o prístup k polohe zariadenia"));
     ASSERT_TRUE(reported("next"));
     EXPECT_TRUE(wait_until(asks_nothing)) << "the question outlived its page";
     // Over the page: asking never took room from it.
