@@ -28,6 +28,8 @@ https://velinor.localhost/ cancelled
 velinor://localhost/index.html cancelled
 file:///C:/windows/win.ini cancelled
 javascript:alert(1) cancelled
+blob:https://www.velinor.sk/6f1c0b2e cancelled
+data:application/pdf;base64,JVBERi0= cancelled
 '
 # A frame goes where its page puts it, but never to a file.
 frame_navigations='

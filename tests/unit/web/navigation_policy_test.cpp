@@ -89,6 +89,11 @@ TEST(JudgeMainFrameNavigation, LoadsOnlyWhatTheWindowWouldShowAndStillHandsLeavi
         {"about:blank", false, false, Refuse},
         {"mailto:podpora@velinor.sk", false, false, Refuse},
         {"file:///etc/passwd", true, true, Refuse},
+        // What the page made itself never shows in the window, however it was asked for.
+        {"blob:https://www.velinor.sk/6f1c0b2e", false, false, Refuse},
+        {"blob:https://www.velinor.sk/6f1c0b2e", true, true, Refuse},
+        {"data:application/pdf;base64,JVBERi0=", true, false, Refuse},
+        {"data:text/html,<p>náhľad</p>", false, false, Refuse},
     };
     for (const auto& c : cases) {
         const Navigation navigation{c.address, c.gesture, c.link, false};

@@ -51,11 +51,13 @@ NavigationVerdict judge_main_frame_navigation(const Navigation& navigation,
     switch (judge_navigation(navigation, filter)) {
         case NavigationVerdict::Load:
         case NavigationVerdict::LoadInWindow:
-            // Its response is not known yet: judged as an ordinary page.
+            // Its response is not known yet: judged as an ordinary page. What would be downloaded
+            // (blob:, data:) cannot be turned into a download this early and would otherwise show
+            // in the window; such downloads arrive as downloads of their own.
             return judge_main_frame_response(MainFrameResponse{navigation.address}, filter) ==
-                           ResponseVerdict::Refuse
-                       ? NavigationVerdict::Refuse
-                       : NavigationVerdict::Load;
+                           ResponseVerdict::Show
+                       ? NavigationVerdict::Load
+                       : NavigationVerdict::Refuse;
         case NavigationVerdict::OpenExternally:
             return NavigationVerdict::OpenExternally;
         case NavigationVerdict::Refuse:

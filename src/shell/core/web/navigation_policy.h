@@ -44,8 +44,8 @@ struct MainFrameResponse {
 };
 
 // The window's own navigation where the engine names the frame as it starts:
-// judged whole at once, so that what its response would be refused for never
-// loads. Load, OpenExternally or Refuse.
+// judged whole at once, so that only what its response would be shown for
+// loads: a blob: or data: address is refused. Load, OpenExternally or Refuse.
 NavigationVerdict judge_main_frame_navigation(const Navigation& navigation,
                                               const NavigationFilter& filter);
 
