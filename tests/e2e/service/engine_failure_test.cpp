@@ -124,11 +124,16 @@ TEST_F(EngineFailureTest, APageKilledOnSightIsGivenUpOnAndReloadBringsItBack) {
     // The first reload at once, one more after a pause, and the third failure gives up.
     EXPECT_GE(killed.size(), 3u);
     EXPECT_LE(killed.size(), 4u) << "pages were started again and again";
+    // A fast machine lets a reloaded page say so before its process is killed.
+    const auto loads_before_giving_up = report_count("ready");
     std::this_thread::sleep_for(5s);
-    EXPECT_EQ(report_count("ready"), 1u) << "the page came back by itself after giving up";
+    EXPECT_EQ(report_count("ready"), loads_before_giving_up)
+        << "the page came back by itself after giving up";
+    EXPECT_TRUE(page_processes(program).empty()) << "a page process was started after giving up";
 
     press("F5");
-    EXPECT_TRUE(reported("ready", 2)) << "the retry did not load the page";
+    EXPECT_TRUE(reported("ready", loads_before_giving_up + 1))
+        << "the retry did not load the page";
 }
 
 TEST_F(EngineFailureTest, ThePageFetchesAgainOnceTheNetworkProcessIsGone) {
