@@ -8,6 +8,7 @@
 #include "shell/core/web/page_languages.h"
 #include "shell/gtk/installed_dictionaries.h"
 #include "shell/gtk/local_origin_scheme.h"
+#include "shell/gtk/page_sandbox.h"
 #include "shell/gtk/private_folder.h"
 
 namespace shell::gtk {
@@ -67,6 +68,7 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identi
         webkit_website_data_manager_get_cookie_manager(manager.get()), cookie_file.get(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     web->context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+    confine_web_processes(web->context_.get());
     register_local_origin(web->context_.get(), web->files_);
     set_languages(web->context_.get());
     GCharPtr rule_dir(g_build_filename(cache_dir.get(), "content-rules", nullptr));

@@ -7,8 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "a11y/accessible_desktop.h"
+#include "process/process_tree.h"
 #include "service/service_fixture.h"
 
 namespace e2e {
@@ -23,32 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The program's helper processes by the start of their name, its direct children.
-std::vector<pid_t> child_processes(pid_t program, const std::string& name_start) {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "pid (comm) state ppid ...": comm may hold blanks, so read from its closing paren.
-        const auto open = line.find('(');
-        const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        const std::string comm = line.substr(open + 1, close - open - 1);
-        char state = 0;
-        pid_t parent = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-        if (parent == program && comm.starts_with(name_start) && state != 'Z') {
-            found.push_back(std::stoi(name));
-        }
-    }
-    return found;
-}
-
 std::vector<pid_t> page_processes(pid_t program) {
-    return child_processes(program, "WebKitWebProces");
+    return descendant_processes(program, "WebKitWebProces");
 }
 
 class EngineFailureTest : public ServiceTest {
@@ -132,8 +107,7 @@ TEST_F(EngineFailureTest, APageKilledOnSightIsGivenUpOnAndReloadBringsItBack) {
     EXPECT_TRUE(page_processes(program).empty()) << "a page process was started after giving up";
 
     press("F5");
-    EXPECT_TRUE(reported("ready", loads_before_giving_up + 1))
-        << "the retry did not load the page";
+    EXPECT_TRUE(reported("ready", loads_before_giving_up + 1)) << "the retry did not load the page";
 }
 
 TEST_F(EngineFailureTest, ThePageFetchesAgainOnceTheNetworkProcessIsGone) {
@@ -144,7 +118,7 @@ TEST_F(EngineFailureTest, ThePageFetchesAgainOnceTheNetworkProcessIsGone) {
     )JS")}}));
     start_program();
     ASSERT_TRUE(reported("ready"));
-    const auto network = child_processes(session().program().pid(), "WebKitNetworkPr");
+    const auto network = descendant_processes(session().program().pid(), "WebKitNetworkPr");
     ASSERT_EQ(network.size(), 1u);
     ASSERT_EQ(kill(network.front(), SIGKILL), 0);
     std::this_thread::sleep_for(1s);

@@ -1,0 +1,46 @@
+#include "shell/gtk/page_sandbox.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "shell/core/web/page_sandbox.h"
+#include "shell/gtk/glib_ptr.h"
+
+namespace shell::gtk {
+
+namespace {
+
+bool on_path(const char* program) {
+    const GCharPtr found(g_find_program_in_path(program));
+    return found != nullptr;
+}
+
+std::optional<std::string> kernel_switch(const char* path) {
+    gchar* raw = nullptr;
+    if (!g_file_get_contents(path, &raw, nullptr, nullptr)) return std::nullopt;
+    const GCharPtr text(raw);
+    return std::string(text.get());
+}
+
+}  // namespace
+
+void confine_web_processes(WebKitWebContext* context) {
+    // Looked up on PATH, as the user's system offers them; the engine runs the
+    // copies its build names, which the distribution's packages put there.
+    const SandboxHost host{
+        .launcher_found = on_path("bwrap"),
+        .bus_proxy_found = on_path("xdg-dbus-proxy"),
+        .unprivileged_userns_clone = kernel_switch("/proc/sys/kernel/unprivileged_userns_clone"),
+        .max_user_namespaces = kernel_switch("/proc/sys/user/max_user_namespaces"),
+    };
+    // Enabling it without a working launcher would end the program at the
+    // first page.
+    if (const Status available = page_sandbox_available(host); !available) {
+        std::fprintf(stderr, "%s\n", page_sandbox_notice(available.error().text).c_str());
+        return;
+    }
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+}
+
+}  // namespace shell::gtk

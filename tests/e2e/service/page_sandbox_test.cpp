@@ -1,0 +1,94 @@
+// The page's web process is confined: its own mount and PID namespaces, and
+// the user's home folder out of its sight. Where the sandbox's launcher is
+// missing, the page runs as before and the program says so once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process/process_tree.h"
+#include "service/service_fixture.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNotice = "bwrap is not on PATH: showing the page without its sandbox";
+
+std::string namespace_of(pid_t pid, const char* kind) {
+    std::error_code error;
+    return fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "ns" / kind, error).string();
+}
+
+std::vector<std::string> lines_with(const std::string& text, const std::string& part) {
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(part) != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+class PageSandboxTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        start_service(site({{std::string(kServiceHost) + kStartPath,
+                             page_with_script("<p>Dokument</p>", "report('ready');")}}));
+    }
+
+    pid_t page_process() {
+        std::vector<pid_t> found;
+        wait_until([&] {
+            found = descendant_processes(session().program().pid(), "WebKitWebProces");
+            return found.size() == 1;
+        });
+        return found.size() == 1 ? found.front() : -1;
+    }
+};
+
+TEST_F(PageSandboxTest, ThePageRunsInItsOwnNamespacesWithoutTheUsersFiles) {
+    const fs::path secret = home() / "Dokumenty" / "zmluva.txt";
+    fs::create_directories(secret.parent_path());
+    std::ofstream(secret) << "dôverné";
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+    const pid_t program = session().program().pid();
+    const pid_t page = page_process();
+    ASSERT_GT(page, 0);
+
+    for (const char* kind : {"mnt", "pid"}) {
+        const std::string own = namespace_of(page, kind);
+        ASSERT_FALSE(own.empty()) << kind;
+        EXPECT_NE(own, namespace_of(program, kind)) << kind << " namespace shared with the program";
+    }
+    const fs::path root = fs::path("/proc") / std::to_string(page) / "root";
+    // The system's libraries are there, so a missing file means hidden, not unreadable.
+    ASSERT_TRUE(fs::exists(root / "usr/lib")) << "the page's root cannot be read";
+    EXPECT_TRUE(fs::exists(secret));
+    EXPECT_FALSE(fs::exists(root / secret.relative_path())) << "the page sees the user's file";
+    EXPECT_TRUE(lines_with(session().program().standard_error(), "sandbox").empty())
+        << session().program().standard_error();
+}
+
+TEST_F(PageSandboxTest, WithoutBwrapThePageRunsAsBeforeAndTheProgramSaysSoOnce) {
+    // A PATH that holds none of the system's programs.
+    const fs::path bare = home() / "bare-path";
+    fs::create_directories(bare);
+    start_program({{"PATH", bare.string()}});
+    ASSERT_TRUE(reported("ready"));
+    const pid_t page = page_process();
+    ASSERT_GT(page, 0);
+    EXPECT_EQ(namespace_of(page, "mnt"), namespace_of(session().program().pid(), "mnt"));
+    const auto said = lines_with(session().program().standard_error(), "sandbox");
+    ASSERT_EQ(said.size(), 1u) << session().program().standard_error();
+    EXPECT_EQ(said.front(), kNotice);
+}
+
+}  // namespace
+}  // namespace e2e
