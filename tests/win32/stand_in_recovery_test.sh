@@ -152,7 +152,8 @@ expect_sequence render '^(environment [2-9]|controller [0-9]|process-failed|relo
 
 # A page that stops answering: never asked about while the window is hidden;
 # once shown, after a while the notice above the page. "Počkať" leaves it;
-# once the page answered and stopped again, "Načítať znova" gives a new view.
+# once the page answered and stopped again, "Načítať znova" gives a new view,
+# closed when the session ends.
 cat >"$work/unresponsive.steps" <<EOF
 hide
 process-failed render-process-unresponsive
@@ -189,6 +190,7 @@ controller closed
 controller 2 created
 notice none
 loaded $start
+controller closed
 EOF
 expect_sequence unresponsive '^(controller|notice (none|Static|Button)|reload|loaded)'
 # The notice lies across the top of the client area, the page below it.

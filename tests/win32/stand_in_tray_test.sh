@@ -3,7 +3,8 @@
 # program's notification-area calls and plays the notification area: icon
 # callbacks for each pointer action, the menu's three items chosen with the
 # keyboard, and a "TaskbarCreated" broadcast. "Ukončiť" ends the program with
-# 0 and takes the icon away.
+# 0 and takes the icon away; so does the session's end, before the session
+# ends the process.
 # usage: stand_in_tray_test.sh <wine-run> <velinor.exe> <stand_in_loader.dll> <work dir>
 set -u
 wine_run=$1 program=$2 loader=$3 work=$4
@@ -55,4 +56,14 @@ grep '^tray ' "$work/tray.log" >"$work/tray-calls"
 if ! diff "$work/expected-tray" "$work/tray-calls" >"$work/tray.diff"; then
   echo "the notification area was called otherwise:"; cat "$work/tray.diff"; failed=1
 fi
-report tray
+
+# At the session's end the icon goes before the handler returns, after which the session may end
+# the process at once.
+echo end-session >"$work/session.steps"
+run_program session
+expect_status session 0
+printf '%s\n' "tray add tip Velinor image taken" "tray delete taken" "session ends the process" \
+  >"$work/expected-session"
+grep -e '^tray ' -e '^session ' "$work/session.log" | diff "$work/expected-session" - ||
+  { echo "the icon was not taken away before the session's end"; failed=1; }
+report tray session

@@ -160,9 +160,8 @@ LRESULT Win32Platform::handle_message(HWND window, UINT message, WPARAM wparam, 
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
-            // The session may end the process soon after this returns; the end request queues
-            // the core's exit, which runs if the session leaves it the time.
-            if (wparam != FALSE && session_sink_ != nullptr) session_sink_->end_requested();
+            // The session may end the process as soon as this returns.
+            if (wparam != FALSE && session_sink_ != nullptr) session_sink_->session_ending();
             return 0;
         default:
             return DefWindowProcW(window, message, wparam, lparam);

@@ -19,6 +19,7 @@ using Log = std::vector<std::string>;
 class RecordingWindow final : public NativeWindow {
 public:
     RecordingWindow(std::string label, Log& log) : label_(std::move(label)), log_(log) {}
+    ~RecordingWindow() override { log_.push_back("destroy " + label_); }
     Status show() override { return record("show"); }
     Status unminimize() override { return record("unminimize"); }
     Status set_focus() override { return record("set_focus"); }
@@ -389,6 +390,23 @@ TEST_F(CoreAppTest, ASecondStartReachesTheHookAndAnEndRequestExitsWithZero) {
     state.session_sink->end_requested();
     EXPECT_EQ(app->run(), 0);
     EXPECT_EQ(state.log, (Log{"quit queued", "loop ran", "remove icon tray-icon-1", "flush"}));
+}
+
+TEST_F(CoreAppTest, TheSessionsEndCleansUpBeforeItReturnsAndOnlyOnce) {
+    auto widget = window("widget");
+    widget->on_window_event([widget](WindowEvent&) {});
+    ASSERT_TRUE(app->create_tray_icon({}));
+
+    state.session_sink->session_ending();
+    const Log cleaned_up{"remove icon tray-icon-1", "hide widget", "flush", "destroy widget",
+                         "quit queued"};
+    EXPECT_EQ(state.log, cleaned_up);
+    EXPECT_FALSE(widget->show()) << "a window whose native side went still shows";
+
+    EXPECT_EQ(app->run(), 0);
+    Log after_the_loop = cleaned_up;
+    after_the_loop.push_back("loop ran");
+    EXPECT_EQ(state.log, after_the_loop);
 }
 
 TEST_F(CoreAppTest, AWindowsQuitRequestEndsTheRunWithStatusZero) {

@@ -117,6 +117,15 @@ void CoreApp::second_start() { second_start_hook_(*this); }
 
 void CoreApp::end_requested() { request_exit(0); }
 
+void CoreApp::session_ending() {
+    if (!exit_code_) exit_code_ = 0;
+    clean_up_for_exit();
+    // A window may leave the registry as its native side goes.
+    const auto windows = windows_;
+    for (const auto& [label, window] : windows) window->release_native();
+    ignore_error(platform_->quit_loop());
+}
+
 int CoreApp::run() {
     platform_->run_loop();
     clean_up_for_exit();
@@ -124,6 +133,7 @@ int CoreApp::run() {
 }
 
 void CoreApp::clean_up_for_exit() {
+    if (std::exchange(cleaned_up_, true)) return;
     tray_icons_.clear();
     for (auto& [label, window] : windows_) window->close_for_exit();
     platform_->flush();

@@ -43,6 +43,10 @@ public:
     void second_start() override;
     // Ends the program as an exit request with code 0 does.
     void end_requested() override;
+    // The exit clean-up at once, each window's native side let go too, so that
+    // its engine writes its data and ends its downloads; the loop is asked to
+    // end for a session that leaves it the time.
+    void session_ending() override;
 
     enum class Start { Running, HandedOver };
     // Claims the instance, then starts the web engine. HandedOver: another
@@ -56,7 +60,7 @@ public:
 
 private:
     // Tray icons first, so the notification area empties before any window
-    // goes; then every window hidden.
+    // goes; then every window hidden. Once.
     void clean_up_for_exit();
 
     Context context_;
@@ -68,6 +72,7 @@ private:
     std::vector<MenuEventHandler> menu_handlers_;
     unsigned tray_icons_created_ = 0;
     std::optional<int> exit_code_;
+    bool cleaned_up_ = false;
 };
 
 }  // namespace shell

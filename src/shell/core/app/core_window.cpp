@@ -61,4 +61,11 @@ void CoreWindow::close_for_exit() {
     handlers_.clear();
 }
 
+void CoreWindow::release_native() {
+    // Its destruction may report the window destroyed: the native goes first.
+    auto native = std::move(native_);
+    native.reset();
+    destroyed_ = true;
+}
+
 }  // namespace shell

@@ -37,6 +37,8 @@ public:
     // Exit clean-up: hides the window and lets go of the handlers, which may
     // hold handles to this window.
     void close_for_exit();
+    // The native window goes now; the window is gone from then on.
+    void release_native();
 
 private:
     NativeWindow* live_native() const;

@@ -86,6 +86,9 @@ public:
     virtual void second_start() = 0;
     // The session or the user asked the program to end (a termination signal).
     virtual void end_requested() = 0;
+    // The session ends and may end the process as soon as this returns: the
+    // exit clean-up is done by then.
+    virtual void session_ending() = 0;
 
 protected:
     ~SessionEventSink() = default;

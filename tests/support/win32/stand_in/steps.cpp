@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "download_operation.h"
 #include "later.h"
@@ -324,6 +325,29 @@ void click_notice(const std::string& label) {
     SendMessageW(found.button, BM_CLICK, 0, 0);
 }
 
+BOOL CALLBACK collect_own_window(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId())
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+// WM_QUERYENDSESSION, then WM_ENDSESSION with wParam TRUE, to each of the
+// process's top-level windows; the session "can end any time after all
+// applications have returned from processing this message" (WM_ENDSESSION
+// message, Win32 reference), so the process ends as soon as they returned.
+void end_session() {
+    std::vector<HWND> windows;
+    EnumWindows(&collect_own_window, reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows) SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    for (HWND window : windows) {
+        if (IsWindow(window)) SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    }
+    log_line("session ends the process");
+    TerminateProcess(GetCurrentProcess(), 0);
+}
+
 LRESULT CALLBACK watching(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                           DWORD_PTR) {
     if (message == WM_SHOWWINDOW) log_line(wparam != FALSE ? "event shown" : "event hidden");
@@ -384,7 +408,7 @@ void play(const std::string& step) {
     } else if (name == "notice-click") {
         click_notice(arguments);
     } else if (name == "end-session") {
-        SendMessageW(FindWindowW(L"VelinorControl", nullptr), WM_ENDSESSION, TRUE, 0);
+        end_session();
     } else {
         log_line("unknown step " + step);
     }

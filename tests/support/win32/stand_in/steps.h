@@ -52,7 +52,10 @@
 //                               in the taskbar of Wine's desktop
 //   watch                       from now on logs "event shown|hidden" when
 //                               the window is shown or hidden
-//   end-session                 tell the program the session ends
+//   end-session                 the session ends: each of the process's
+//                               top-level windows is asked, then told; logs
+//                               "session ends the process" and ends it with
+//                               status 0 once they returned
 //   process-failed <kind>       raise ProcessFailed of that kind: one of
 //                               browser-process-exited, render-process-exited,
 //                               render-process-unresponsive,
