@@ -59,7 +59,8 @@ Result<InstanceSeat*> GtkPlatform::instance_seat() {
 }
 
 Status GtkPlatform::start_web_engine(WebStartup web) {
-    VELINOR_TRY_ASSIGN(web_context_, WebContext::create(identifier_, std::move(web)));
+    VELINOR_TRY_ASSIGN(web_context_,
+                       WebContext::create(identifier_, std::move(web), session_bus().has_value()));
     return ok();
 }
 

@@ -25,12 +25,13 @@ std::optional<std::string> kernel_switch(const char* path) {
 
 }  // namespace
 
-void confine_web_processes(WebKitWebContext* context) {
+void confine_web_processes(WebKitWebContext* context, bool session_bus_reachable) {
     // Looked up on PATH, as the user's system offers them; the engine runs the
     // copies its build names, which the distribution's packages put there.
     const SandboxHost host{
         .launcher_found = on_path("bwrap"),
         .bus_proxy_found = on_path("xdg-dbus-proxy"),
+        .session_bus_reachable = session_bus_reachable,
         .unprivileged_userns_clone = kernel_switch("/proc/sys/kernel/unprivileged_userns_clone"),
         .max_user_namespaces = kernel_switch("/proc/sys/user/max_user_namespaces"),
     };

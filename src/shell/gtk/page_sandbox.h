@@ -7,7 +7,8 @@
 
 namespace shell::gtk {
 
-// Before the context starts any web process.
-void confine_web_processes(WebKitWebContext* context);
+// Before the context starts any web process; `session_bus_reachable` as the
+// program found it.
+void confine_web_processes(WebKitWebContext* context, bool session_bus_reachable);
 
 }  // namespace shell::gtk

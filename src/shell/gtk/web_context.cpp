@@ -47,7 +47,8 @@ void set_languages(WebKitWebContext* context) {
 }  // namespace
 
 Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identifier,
-                                                       WebStartup startup) {
+                                                       WebStartup startup,
+                                                       bool session_bus_reachable) {
     if (!is_plain_folder_name(identifier)) {
         return fail("the application identifier \"" + identifier + "\" cannot name a folder");
     }
@@ -68,7 +69,7 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identi
         webkit_website_data_manager_get_cookie_manager(manager.get()), cookie_file.get(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     web->context_.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
-    confine_web_processes(web->context_.get());
+    confine_web_processes(web->context_.get(), session_bus_reachable);
     register_local_origin(web->context_.get(), web->files_);
     set_languages(web->context_.get());
     GCharPtr rule_dir(g_build_filename(cache_dir.get(), "content-rules", nullptr));

@@ -22,8 +22,10 @@ namespace shell::gtk {
 
 class WebContext {
 public:
+    // The page's process is sandboxed where the machine allows (page_sandbox.h).
     static Result<std::unique_ptr<WebContext>> create(const std::string& identifier,
-                                                      WebStartup startup);
+                                                      WebStartup startup,
+                                                      bool session_bus_reachable);
 
     // A new, floating web view whose bridge calls come from that window.
     WebKitWebView* create_web_view(const std::string& window_label);

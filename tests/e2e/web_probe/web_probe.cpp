@@ -110,9 +110,12 @@ int main(int argc, char** argv) {
         std::fputs("web_probe: no display\n", stderr);
         return 1;
     }
+    // Sandboxed as the program's pages are, where the session bus is there.
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     auto web = shell::gtk::WebContext::create(
         "sk.orvalis.velinor.probe",
-        {shell::build_permission_authority(), generated::embedded_file_table()});
+        {shell::build_permission_authority(), generated::embedded_file_table()}, bus != nullptr);
+    if (bus != nullptr) g_object_unref(bus);
     if (!web) {
         std::fprintf(stderr, "web_probe: %s\n", web.error().text.c_str());
         return 1;

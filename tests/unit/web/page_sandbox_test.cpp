@@ -5,9 +5,10 @@
 namespace shell {
 namespace {
 
-TEST(PageSandbox, RunsOnlyWithItsProgramsAndUserNamespaces) {
+TEST(PageSandbox, RunsOnlyWithItsProgramsTheSessionBusAndUserNamespaces) {
     const SandboxHost usable{.launcher_found = true,
                              .bus_proxy_found = true,
+                             .session_bus_reachable = true,
                              .unprivileged_userns_clone = "1\n",
                              .max_user_namespaces = "96352\n"};
     struct Case {
@@ -31,6 +32,8 @@ TEST(PageSandbox, RunsOnlyWithItsProgramsAndUserNamespaces) {
          "bwrap is not on PATH"},
         {"no bus proxy", with([](SandboxHost& h) { h.bus_proxy_found = false; }),
          "xdg-dbus-proxy is not on PATH"},
+        {"no session bus", with([](SandboxHost& h) { h.session_bus_reachable = false; }),
+         "no session bus for the sandbox's bus proxy"},
         {"unprivileged clone off",
          with([](SandboxHost& h) { h.unprivileged_userns_clone = "0\n"; }),
          "unprivileged user namespaces are switched off"},

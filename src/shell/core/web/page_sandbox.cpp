@@ -19,6 +19,7 @@ bool is_positive(std::string_view text) {
 Status page_sandbox_available(const SandboxHost& host) {
     if (!host.launcher_found) return fail("bwrap is not on PATH");
     if (!host.bus_proxy_found) return fail("xdg-dbus-proxy is not on PATH");
+    if (!host.session_bus_reachable) return fail("no session bus for the sandbox's bus proxy");
     if (host.unprivileged_userns_clone && !is_positive(*host.unprivileged_userns_clone)) {
         return fail("unprivileged user namespaces are switched off");
     }

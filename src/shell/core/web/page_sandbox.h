@@ -1,6 +1,6 @@
 // Whether the page's web process can be confined on this machine. The engine's
-// sandbox starts the process through a namespace launcher, reaches the buses
-// through a filtering proxy and needs user namespaces; where any of them is
+// sandbox starts the process through a namespace launcher, reaches the session
+// bus through a filtering proxy and needs user namespaces; where any of them is
 // missing the page runs unconfined rather than not at all, and the program says
 // so once.
 #pragma once
@@ -16,6 +16,8 @@ namespace shell {
 struct SandboxHost {
     bool launcher_found = false;   // bwrap on PATH
     bool bus_proxy_found = false;  // xdg-dbus-proxy on PATH
+    // The engine fails outright when its proxy cannot reach the session bus.
+    bool session_bus_reachable = false;
     // The kernel's switches as read, absent where the kernel has no such file.
     std::optional<std::string> unprivileged_userns_clone;
     std::optional<std::string> max_user_namespaces;
