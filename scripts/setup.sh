@@ -11,6 +11,8 @@ packages=(
   libx11-dev ca-certificates
   # Spelling in the page's text fields: the Slovak dictionary, as the .deb recommends.
   hunspell-sk
+  # The page's sandbox, as the .deb depends on it.
+  bubblewrap xdg-dbus-proxy
   # Starting it without a display: a virtual one with a window manager, a session bus and a
   # screenshot.
   xvfb xauth openbox x11-utils imagemagick dbus-daemon fonts-dejavu-core

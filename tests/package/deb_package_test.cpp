@@ -81,6 +81,10 @@ TEST_F(DebPackage, TakesItsFieldsFromTheConfigurationAndComputesItsDependencies)
                                 "libstdc++6 (>= ", "libdbusmenu-glib4 (>= "}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     }
+    // What the page's sandbox runs, which no library of the executable names.
+    for (const char* program : {"bubblewrap", "xdg-dbus-proxy"}) {
+        EXPECT_NE(depends.find(program), std::string::npos) << program << " in " << depends;
+    }
     EXPECT_EQ(fields["Recommends"], "hunspell-sk");
 }
 
