@@ -7,11 +7,22 @@
 # with the start page, and bridge messages get the gate's replies (a dropped
 # call its id alone).
 # usage: stand_in_web_test.sh <wine-run> <velinor.exe> <stand_in_loader.dll> <start page> <work dir>
+#          <url_recorder.exe>
 set -u
-wine_run=$1 program=$2 loader=$3 start_page=$4 work=$5
+wine_run=$1 program=$2 loader=$3 start_page=$4 work=$5 recorder=$6
 failed=0
 . "$(dirname "$0")/stand_in_common.sh"
 "$wine_run" --restart-server
+
+# Wine's classes root is the machine's alone, so the recorder takes the place
+# of the machine's handler for https addresses; the prefix is shared with
+# other tests, so that handler is put back however this one ends.
+handler='HKLM\Software\Classes\https'
+"$wine_run" reg export "$handler" "$(windows_path "$work/handler.reg")" /y >/dev/null || exit 1
+trap '"$wine_run" reg import "$(windows_path "$work/handler.reg")" >/dev/null' EXIT
+trap 'exit 1' HUP INT TERM
+"$wine_run" reg add "$handler\\shell\\open\\command" /ve /f \
+  /d "\"$(windows_path "$recorder")\" \"$(windows_path "$work/opened")\" \"%1\"" >/dev/null
 
 # The window's own navigations: only https on the service's two hosts.
 navigations='
@@ -35,6 +46,17 @@ data:application/pdf;base64,JVBERi0= cancelled
 frame_navigations='
 https://widget.example.net/embed allowed
 file:///C:/windows/win.ini cancelled
+'
+# What the user started, and where servers redirected it: only the first hop
+# in the window leaves for the system's handler (the recorder); a redirect
+# off the service is refused, and a frame's form or link stays in its frame.
+# A step, then the lines it logs, "," between them.
+user_navigations='
+navigate https://other.example.org/link user|navigation https://other.example.org/link cancelled
+navigate https://www.velinor.sk/go user -> https://other.example.org/redirected|navigation https://www.velinor.sk/go allowed,redirect https://other.example.org/redirected cancelled
+navigate https://www.velinor.sk/go -> https://velinor.sk/documents/create|navigation https://www.velinor.sk/go allowed,redirect https://velinor.sk/documents/create allowed
+frame-navigate https://widget.example.net/form user|frame navigation https://widget.example.net/form allowed
+frame-navigate https://widget.example.net/form user -> https://other.example.org/sent|frame navigation https://widget.example.net/form allowed,frame redirect https://other.example.org/sent allowed
 '
 # New-window requests no user made: the service's load in the window, the rest nowhere.
 new_windows='
@@ -93,6 +115,9 @@ messages="
   printf "%s\n" "$frame_navigations" | while read -r address verdict; do
     [ -n "$address" ] && echo "frame-navigate $address"
   done
+  printf "%s\n" "$user_navigations" | while IFS='|' read -r step lines; do
+    [ -n "$step" ] && echo "$step"
+  done
   printf "%s\n" "$new_windows" | while read -r address loads; do
     [ -n "$address" ] && echo "new-window $address"
   done
@@ -125,9 +150,23 @@ done >"$work/expected"
 printf "%s\n" "$frame_navigations" | while read -r address verdict; do
   [ -n "$address" ] && echo "frame navigation $address $verdict"
 done >>"$work/expected"
-if ! grep 'navigation ' "$work/web.log" | diff "$work/expected" - >"$work/navigation.diff"; then
+printf "%s\n" "$user_navigations" | while IFS='|' read -r step lines; do
+  [ -n "$step" ] && echo "$lines" | tr , '\n'
+done >>"$work/expected"
+if ! grep -E '^(frame )?(navigation|redirect) ' "$work/web.log" |
+  diff "$work/expected" - >"$work/navigation.diff"; then
   echo "navigations decided otherwise:"; cat "$work/navigation.diff"; failed=1
 fi
+# The recorder runs on its own: its line may come after the program ended.
+i=0
+while [ ! -s "$work/opened" ] && [ "$i" -lt 50 ]; do sleep 0.2; i=$((i + 1)); done
+sleep 1
+echo https://other.example.org/link | diff - "$work/opened" ||
+  { echo "the system's handler was not given exactly the user's own link"; failed=1; }
+# The start address and the service's page a new-window request asked for
+# are judged as the program loads them.
+expect_line web "load $page allowed"
+expect_line web "load https://www.velinor.sk/help allowed"
 
 printf "%s\n" "$new_windows" | while read -r address loads; do
   [ -n "$address" ] && echo "new window $address handled yes loads $loads"

@@ -45,6 +45,7 @@ bool NavigationGuard::decide_navigation(WebKitNavigationAction* action, bool new
         .link_activated = webkit_navigation_action_get_navigation_type(action) ==
                           WEBKIT_NAVIGATION_TYPE_LINK_CLICKED,
         .new_window = new_window,
+        .redirected = webkit_navigation_action_is_redirect(action) != FALSE,
     };
     switch (judge_navigation(navigation, filter_)) {
         case NavigationVerdict::Load:

@@ -15,20 +15,38 @@ namespace {
 struct Started {
     std::string address;
     bool user = false;
+    bool redirected = false;
 
     // The runtime does not tell a followed link from a script's navigation
     // with a gesture.
-    Navigation navigation(bool new_window) const { return {address, user, user, new_window}; }
+    Navigation navigation(bool new_window, bool in_frame) const {
+        return {.address = address,
+                .user_gesture = user,
+                .link_activated = user,
+                .new_window = new_window,
+                .redirected = redirected,
+                .in_frame = in_frame};
+    }
 };
 
 // Null when the runtime cannot say where the navigation goes.
-template <typename Args>
-std::optional<Started> started(Args* args) {
+std::optional<Started> started(ICoreWebView2NewWindowRequestedEventArgs* args) {
     TaskMemString uri;
     if (FAILED(args->get_Uri(uri.out()))) return std::nullopt;
     BOOL user = FALSE;
     args->get_IsUserInitiated(&user);
-    return Started{uri.utf8(), user != FALSE};
+    return Started{.address = uri.utf8(), .user = user != FALSE};
+}
+
+std::optional<Started> started(ICoreWebView2NavigationStartingEventArgs* args) {
+    TaskMemString uri;
+    if (FAILED(args->get_Uri(uri.out()))) return std::nullopt;
+    BOOL user = FALSE;
+    args->get_IsUserInitiated(&user);
+    // Each hop of a redirect starts again under the same navigation, the gesture carried along.
+    BOOL redirected = FALSE;
+    args->get_IsRedirected(&redirected);
+    return Started{.address = uri.utf8(), .user = user != FALSE, .redirected = redirected != FALSE};
 }
 
 }  // namespace
@@ -51,10 +69,11 @@ Result<std::unique_ptr<NavigationGuard>> NavigationGuard::create(ICoreWebView2* 
 
 NavigationGuard::NavigationGuard(NavigationFilter filter) : filter_(std::move(filter)) {}
 
-HRESULT NavigationGuard::decide(ICoreWebView2NavigationStartingEventArgs* args, Judge judge) {
+HRESULT NavigationGuard::decide(ICoreWebView2NavigationStartingEventArgs* args, Judge judge,
+                                bool in_frame) {
     const auto navigation = started(args);
     if (!navigation) return args->put_Cancel(TRUE);
-    switch (judge(navigation->navigation(false), filter_)) {
+    switch (judge(navigation->navigation(false, in_frame), filter_)) {
         case NavigationVerdict::Load:
         case NavigationVerdict::LoadInWindow:
             return S_OK;
@@ -68,12 +87,12 @@ HRESULT NavigationGuard::decide(ICoreWebView2NavigationStartingEventArgs* args, 
 }
 
 HRESULT NavigationGuard::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
-    return decide(args, &judge_main_frame_navigation);
+    return decide(args, &judge_main_frame_navigation, false);
 }
 
 HRESULT NavigationGuard::on_frame_navigation_starting(
     ICoreWebView2NavigationStartingEventArgs* args) {
-    return decide(args, &judge_navigation);
+    return decide(args, &judge_navigation, true);
 }
 
 // No second web view: an allowed address replaces the window's page.
@@ -82,7 +101,7 @@ HRESULT NavigationGuard::on_new_window_requested(ICoreWebView2* view,
     args->put_Handled(TRUE);
     const auto navigation = started(args);
     if (!navigation) return S_OK;
-    switch (judge_navigation(navigation->navigation(true), filter_)) {
+    switch (judge_navigation(navigation->navigation(true, false), filter_)) {
         case NavigationVerdict::Load:
         case NavigationVerdict::LoadInWindow:
             view->Navigate(to_wide(navigation->address).c_str());

@@ -30,7 +30,7 @@ private:
 
     explicit NavigationGuard(NavigationFilter filter);
 
-    HRESULT decide(ICoreWebView2NavigationStartingEventArgs* args, Judge judge);
+    HRESULT decide(ICoreWebView2NavigationStartingEventArgs* args, Judge judge, bool in_frame);
     HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
     HRESULT on_frame_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
     HRESULT on_new_window_requested(ICoreWebView2* view,

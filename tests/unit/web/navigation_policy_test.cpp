@@ -61,6 +61,53 @@ TEST(JudgeNavigation, KeepsTheWindowOnTheServiceLetsFramesLoadAndHandsLeavingLin
     }
 }
 
+// A redirect's hop keeps the gesture that started the navigation, and a
+// frame's form or link is the third party's page: neither leaves for the
+// system's handler, though a frame still goes where its page sends it.
+TEST(JudgeNavigation, OnlyTheFirstHopOfWhatTheUserStartedInTheWindowIsHandedOver) {
+    using enum NavigationVerdict;
+    const auto user_link = [](const char* address) {
+        return Navigation{.address = address, .user_gesture = true, .link_activated = true};
+    };
+    struct Hop {
+        const char* address;
+        bool redirected;
+        NavigationVerdict verdict;
+        NavigationVerdict main_frame_verdict;
+    };
+    const Hop hops[] = {
+        {"https://other.example.org/", false, OpenExternally, OpenExternally},
+        {"https://other.example.org/", true, Load, Refuse},
+        {"mailto:podpora@velinor.sk", true, Refuse, Refuse},
+        {"https://www.velinor.sk/documents/create", true, Load, Load},
+    };
+    for (const auto& hop : hops) {
+        auto navigation = user_link(hop.address);
+        navigation.redirected = hop.redirected;
+        EXPECT_EQ(judge_navigation(navigation, &service_only), hop.verdict)
+            << hop.address << " redirected " << hop.redirected;
+        EXPECT_EQ(judge_main_frame_navigation(navigation, &service_only), hop.main_frame_verdict)
+            << hop.address << " redirected " << hop.redirected;
+    }
+    const struct {
+        const char* address;
+        bool new_window;
+        NavigationVerdict verdict;
+    } in_frame[] = {
+        {"https://other.example.org/", false, Load},
+        {"https://other.example.org/", true, Refuse},
+        {"mailto:podpora@velinor.sk", false, Refuse},
+        {"https://www.velinor.sk/documents/create", false, Load},
+    };
+    for (const auto& c : in_frame) {
+        auto navigation = user_link(c.address);
+        navigation.in_frame = true;
+        navigation.new_window = c.new_window;
+        EXPECT_EQ(judge_navigation(navigation, &service_only), c.verdict)
+            << c.address << " from a frame, new window " << c.new_window;
+    }
+}
+
 TEST(JudgeNavigation, WithoutAFilterLetsTheWindowGoAnywhere) {
     EXPECT_EQ(judge_navigation({.address = "https://other.example.org/"}, {}),
               NavigationVerdict::Load);

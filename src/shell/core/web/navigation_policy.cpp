@@ -18,6 +18,12 @@ bool is_page_made(const Url& url) {
     return url.scheme == "blob" || url.scheme == "data" || url.scheme == "about";
 }
 
+// Only the user's own choice leaves for the system's handler: the first hop of
+// what they started in the window.
+bool may_hand_over(const Navigation& navigation) {
+    return navigation.user_gesture && !navigation.redirected && !navigation.in_frame;
+}
+
 }  // namespace
 
 NavigationVerdict judge_navigation(const Navigation& navigation, const NavigationFilter& filter) {
@@ -27,15 +33,15 @@ NavigationVerdict judge_navigation(const Navigation& navigation, const Navigatio
         return navigation.new_window ? NavigationVerdict::LoadInWindow : NavigationVerdict::Load;
     }
     if (is_handed_over(*url)) {
-        return navigation.user_gesture ? NavigationVerdict::OpenExternally
-                                       : NavigationVerdict::Refuse;
+        return may_hand_over(navigation) ? NavigationVerdict::OpenExternally
+                                         : NavigationVerdict::Refuse;
     }
     if (is_web(*url)) {
         if (navigation.new_window) {
-            return navigation.user_gesture ? NavigationVerdict::OpenExternally
-                                           : NavigationVerdict::Refuse;
+            return may_hand_over(navigation) ? NavigationVerdict::OpenExternally
+                                             : NavigationVerdict::Refuse;
         }
-        if (navigation.user_gesture && navigation.link_activated) {
+        if (may_hand_over(navigation) && navigation.link_activated) {
             return NavigationVerdict::OpenExternally;
         }
         // A frame goes where its page sends it; the window's own navigation

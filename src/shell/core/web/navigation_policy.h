@@ -27,6 +27,11 @@ struct Navigation {
     bool user_gesture = false;
     bool link_activated = false;  // the user followed a link, not a script's doing
     bool new_window = false;
+    // A hop after a server's redirect: the gesture that started the
+    // navigation is not the user's choice of where it ended up.
+    bool redirected = false;
+    // The engine says it is a frame's own navigation.
+    bool in_frame = false;
 };
 
 NavigationVerdict judge_navigation(const Navigation& navigation, const NavigationFilter& filter);

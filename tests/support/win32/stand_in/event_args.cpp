@@ -6,8 +6,8 @@
 
 namespace stand_in {
 
-NavigationStartingArgs::NavigationStartingArgs(std::wstring uri_)
-    : ComObject(table()), uri(std::move(uri_)) {}
+NavigationStartingArgs::NavigationStartingArgs(Hop hop_)
+    : ComObject(table()), hop(std::move(hop_)) {}
 
 bool NavigationStartingArgs::answers(REFIID iid) {
     return IsEqualIID(iid, IID_ICoreWebView2NavigationStartingEventArgs);
@@ -18,16 +18,19 @@ const ICoreWebView2NavigationStartingEventArgsVtbl& NavigationStartingArgs::tabl
     static const auto table = [] {
         auto t = base_table();
         t.get_Uri = [](Args* me, LPWSTR* uri) -> HRESULT {
-            *uri = task_string(self(me)->uri);
+            *uri = task_string(self(me)->hop.uri);
             return S_OK;
         };
-        // What the stand-in raises no user started.
-        t.get_IsUserInitiated = [](Args*, BOOL* user) -> HRESULT {
-            *user = FALSE;
+        t.get_IsUserInitiated = [](Args* me, BOOL* user) -> HRESULT {
+            *user = self(me)->hop.user ? TRUE : FALSE;
             return S_OK;
         };
-        t.get_IsRedirected = [](Args*, BOOL* redirected) -> HRESULT {
-            *redirected = FALSE;
+        t.get_IsRedirected = [](Args* me, BOOL* redirected) -> HRESULT {
+            *redirected = self(me)->hop.redirected ? TRUE : FALSE;
+            return S_OK;
+        };
+        t.get_NavigationId = [](Args* me, UINT64* id) -> HRESULT {
+            *id = self(me)->hop.navigation_id;
             return S_OK;
         };
         t.get_Cancel = [](Args* me, BOOL* cancel) -> HRESULT {
@@ -36,6 +39,35 @@ const ICoreWebView2NavigationStartingEventArgsVtbl& NavigationStartingArgs::tabl
         };
         t.put_Cancel = [](Args* me, BOOL cancel) -> HRESULT {
             self(me)->cancel = cancel;
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
+NavigationCompletedArgs::NavigationCompletedArgs(UINT64 navigation_id_,
+                                                 COREWEBVIEW2_WEB_ERROR_STATUS status_)
+    : ComObject(table()), navigation_id(navigation_id_), status(status_) {}
+
+bool NavigationCompletedArgs::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2NavigationCompletedEventArgs);
+}
+
+const ICoreWebView2NavigationCompletedEventArgsVtbl& NavigationCompletedArgs::table() {
+    using Args = ICoreWebView2NavigationCompletedEventArgs;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_IsSuccess = [](Args* me, BOOL* success) -> HRESULT {
+            *success = self(me)->status == COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN ? TRUE : FALSE;
+            return S_OK;
+        };
+        t.get_WebErrorStatus = [](Args* me, COREWEBVIEW2_WEB_ERROR_STATUS* status) -> HRESULT {
+            *status = self(me)->status;
+            return S_OK;
+        };
+        t.get_NavigationId = [](Args* me, UINT64* id) -> HRESULT {
+            *id = self(me)->navigation_id;
             return S_OK;
         };
         return t;

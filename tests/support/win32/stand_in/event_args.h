@@ -10,17 +10,43 @@
 
 namespace stand_in {
 
+// One hop of a navigation: "Redirects also raise this event, and the
+// navigation ID is the same as the original one" (ICoreWebView2,
+// add_NavigationStarting), IsRedirected telling them apart.
+struct Hop {
+    std::wstring uri;
+    UINT64 navigation_id = 0;
+    bool user = false;
+    bool redirected = false;
+};
+
 class NavigationStartingArgs
     : public ComObject<NavigationStartingArgs, ICoreWebView2NavigationStartingEventArgsVtbl> {
 public:
-    explicit NavigationStartingArgs(std::wstring uri);
+    explicit NavigationStartingArgs(Hop hop);
     static bool answers(REFIID iid);
 
-    const std::wstring uri;
+    const Hop hop;
     BOOL cancel = FALSE;
 
 private:
     static const ICoreWebView2NavigationStartingEventArgsVtbl& table();
+};
+
+// How a navigation ended (ICoreWebView2NavigationCompletedEventArgs): FALSE
+// "if the load for the navigation did not reach the expected completion for
+// any reason", the app's cancelling included.
+class NavigationCompletedArgs
+    : public ComObject<NavigationCompletedArgs, ICoreWebView2NavigationCompletedEventArgsVtbl> {
+public:
+    NavigationCompletedArgs(UINT64 navigation_id, COREWEBVIEW2_WEB_ERROR_STATUS status);
+    static bool answers(REFIID iid);
+
+    const UINT64 navigation_id;
+    const COREWEBVIEW2_WEB_ERROR_STATUS status;  // UNKNOWN with success
+
+private:
+    static const ICoreWebView2NavigationCompletedEventArgsVtbl& table();
 };
 
 class WebResourceResponse

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,10 +43,27 @@ std::pair<std::string, std::string> split(const std::string& text) {
     return {text.substr(0, cut), text.substr(cut + 1)};
 }
 
-void navigate(const std::string& address, bool main_frame) {
-    const bool allowed = played->view->raise_navigation(wide(address), main_frame);
-    log_line(std::string(main_frame ? "navigation " : "frame navigation ") + address +
-             (allowed ? " allowed" : " cancelled"));
+// "<address> [user] [-> <address>]...": the first hop, whether the user
+// started it, and the hops the server redirects it to.
+void navigate(const std::string& arguments, bool main_frame) {
+    std::vector<std::wstring> hops;
+    std::vector<std::string> addresses;
+    bool user = false;
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;) {
+        if (word == "user") {
+            user = true;
+        } else if (word != "->") {
+            hops.push_back(wide(word));
+            addresses.push_back(word);
+        }
+    }
+    const auto allowed = played->view->navigate(hops, user, main_frame);
+    for (std::size_t hop = 0; hop < allowed.size(); ++hop) {
+        log_line(std::string(main_frame ? "" : "frame ") +
+                 (hop == 0 ? "navigation " : "redirect ") + addresses[hop] +
+                 (allowed[hop] ? " allowed" : " cancelled"));
+    }
 }
 
 void new_window(const std::string& address) {

@@ -4,9 +4,17 @@
 // controller the program got:
 //
 //   pause <ms>                  the next step comes <ms> after this one
-//   navigate <address>          raise the window's NavigationStarting; logs
-//                               "navigation <address> allowed|cancelled"
-//   frame-navigate <address>    the same for a frame ("frame navigation ...")
+//   navigate <address> [user] [-> <address>]...
+//                               raise the window's NavigationStarting, one a
+//                               hop while the program lets them go on, the
+//                               later ones redirects of the same navigation,
+//                               IsUserInitiated for all when "user"; logs
+//                               "navigation <address> allowed|cancelled",
+//                               then "redirect <address> allowed|cancelled"
+//                               for each later hop raised
+//   frame-navigate <address> [user] [-> <address>]...
+//                               the same for a frame ("frame navigation ...",
+//                               "frame redirect ...")
 //   new-window <address>        raise NewWindowRequested; logs "new window
 //                               <address> handled yes|no loads <address>|nothing"
 //   download <address> <path> [interrupted|paused|running]

@@ -76,6 +76,7 @@ void WebView::close() {
     fail_every_call();
     drop(navigation_starting);
     drop(frame_navigation_starting);
+    drop(navigation_completed);
     drop(new_window_requested);
     drop(web_resource_requested);
     drop(web_message_received);
@@ -139,18 +140,40 @@ bool WebView::answers(REFIID iid) {
     return false;
 }
 
-bool WebView::raise_navigation(const std::wstring& uri, bool main_frame) {
+bool WebView::raise_navigation(const Hop& hop, bool main_frame) {
     auto* handler = main_frame ? navigation_starting : frame_navigation_starting;
-    if (handler == nullptr) {
-        if (main_frame) go_to(uri);
-        return true;
-    }
-    auto* args = new NavigationStartingArgs(uri);
+    if (handler == nullptr) return true;
+    auto* args = new NavigationStartingArgs(hop);
     handler->lpVtbl->Invoke(handler, as<ICoreWebView2>(),
                             args->as<ICoreWebView2NavigationStartingEventArgs>());
     const bool allowed = args->cancel == FALSE;
     args->release();
-    if (allowed && main_frame) go_to(uri);
+    return allowed;
+}
+
+void WebView::raise_completed(UINT64 navigation_id, COREWEBVIEW2_WEB_ERROR_STATUS status) {
+    if (navigation_completed == nullptr) return;
+    auto* args = new NavigationCompletedArgs(navigation_id, status);
+    navigation_completed->lpVtbl->Invoke(navigation_completed, as<ICoreWebView2>(),
+                                         args->as<ICoreWebView2NavigationCompletedEventArgs>());
+    args->release();
+}
+
+std::vector<bool> WebView::navigate(const std::vector<std::wstring>& hops, bool user,
+                                    bool main_frame) {
+    const UINT64 id = ++last_navigation_id;
+    std::vector<bool> allowed;
+    for (const auto& uri : hops) {
+        allowed.push_back(raise_navigation(
+            {.uri = uri, .navigation_id = id, .user = user, .redirected = !allowed.empty()},
+            main_frame));
+        if (!allowed.back() || closed) break;
+    }
+    if (!main_frame || closed) return allowed;
+    const bool went_on = allowed.size() == hops.size() && allowed.back();
+    if (went_on) go_to(hops.back());
+    raise_completed(id, went_on ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
+                                : COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
     return allowed;
 }
 
@@ -244,7 +267,12 @@ const ICoreWebView2_19Vtbl& WebView::table() {
             view->navigations.push_back(copy_of(uri));
             view->add_ref();
             later(10, [view, page = copy_of(uri)] {
-                if (!view->closed) view->go_to(page);
+                if (!view->closed) {
+                    const bool judged = view->navigation_starting != nullptr;
+                    const bool allowed = view->navigate({page}, false, true).front();
+                    log_line("load " + utf8(page) + " " +
+                             (!judged ? "unjudged" : allowed ? "allowed" : "cancelled"));
+                }
                 view->release();
             });
             return S_OK;
@@ -285,6 +313,11 @@ const ICoreWebView2_19Vtbl& WebView::table() {
                                       ICoreWebView2NavigationStartingEventHandler* handler,
                                       EventRegistrationToken* token) -> HRESULT {
             return keep(self(me)->navigation_starting, handler, token);
+        };
+        t.add_NavigationCompleted = [](Self* me,
+                                       ICoreWebView2NavigationCompletedEventHandler* handler,
+                                       EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->navigation_completed, handler, token);
         };
         t.add_FrameNavigationStarting = [](Self* me,
                                            ICoreWebView2NavigationStartingEventHandler* handler,

@@ -3,8 +3,12 @@
 // the messages it posts) and raises events to the handlers the program
 // registers, when a step asks. Its source is the last page the program
 // loaded or a main-frame navigation went to, SourceChanged raised for each
-// (ICoreWebView2, add_SourceChanged); the program's own loads get there from
-// the message loop. Reload logs "reload <source>".
+// (ICoreWebView2, add_SourceChanged). The program's own loads start from the
+// message loop, as a navigation no user started: "Navigation events for
+// WebView2 apps" puts NavigationStarting first, then SourceChanged, and
+// NavigationCompleted last; each logs "load <address> allowed|cancelled", or
+// "unjudged" when no handler was there to judge it. Reload logs "reload
+// <source>".
 #pragma once
 
 #include <functional>
@@ -37,9 +41,11 @@ public:
     ~WebView();
     static bool answers(REFIID iid);
 
-    // True when the program's handler let the navigation go on; the main
-    // frame's when `main_frame`, else a frame's.
-    bool raise_navigation(const std::wstring& uri, bool main_frame);
+    // Plays a navigation of the main frame (`main_frame`) or of a frame, one
+    // NavigationStarting a hop, each after the one before was let go on;
+    // true for each hop the program's handler let go on. The main frame's
+    // ends with NavigationCompleted, and where every hop went on, at the last.
+    std::vector<bool> navigate(const std::vector<std::wstring>& hops, bool user, bool main_frame);
     // What the program set on the request; the caller releases it.
     NewWindowRequestedArgs* raise_new_window(const std::wstring& uri);
     // What the program set on the download, which then goes on (or is
@@ -75,12 +81,14 @@ public:
     std::wstring source;
     bool closed = false;
     bool responsive = true;
+    UINT64 last_navigation_id = 0;
     COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL memory_target =
         COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL;
     std::vector<ICoreWebView2ExecuteScriptCompletedHandler*> waiting_scripts;
 
     ICoreWebView2NavigationStartingEventHandler* navigation_starting = nullptr;
     ICoreWebView2NavigationStartingEventHandler* frame_navigation_starting = nullptr;
+    ICoreWebView2NavigationCompletedEventHandler* navigation_completed = nullptr;
     ICoreWebView2NewWindowRequestedEventHandler* new_window_requested = nullptr;
     ICoreWebView2WebResourceRequestedEventHandler* web_resource_requested = nullptr;
     ICoreWebView2WebMessageReceivedEventHandler* web_message_received = nullptr;
@@ -89,6 +97,8 @@ public:
     ICoreWebView2SourceChangedEventHandler* source_changed = nullptr;
 
 private:
+    bool raise_navigation(const Hop& hop, bool main_frame);
+    void raise_completed(UINT64 navigation_id, COREWEBVIEW2_WEB_ERROR_STATUS status);
     // The page is at `uri` now.
     void go_to(const std::wstring& uri);
     // From the message loop, unless the view closed meanwhile.
