@@ -163,6 +163,8 @@ while [ ! -s "$work/opened" ] && [ "$i" -lt 50 ]; do sleep 0.2; i=$((i + 1)); do
 sleep 1
 echo https://other.example.org/link | diff - "$work/opened" ||
   { echo "the system's handler was not given exactly the user's own link"; failed=1; }
+# Not from inside the runtime's event handler, which must not run a loop of its own.
+expect_line web "shell-execute https://other.example.org/link from-loop"
 # The start address and the service's page a new-window request asked for
 # are judged as the program loads them.
 expect_line web "load $page allowed"

@@ -18,6 +18,7 @@
 #include "failures.h"
 #include "later.h"
 #include "text.h"
+#include "shell_execute_recorder.h"
 #include "tray_recorder.h"
 
 namespace {
@@ -70,6 +71,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {
         stand_in::record_notification_icon_calls();
         stand_in::record_app_id_calls();
+        stand_in::record_shell_execute_calls();
     }
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "web_view.h"
 
 #include "later.h"
+#include "shell_execute_recorder.h"
 #include "text.h"
 
 namespace stand_in {
@@ -144,8 +145,11 @@ bool WebView::raise_navigation(const Hop& hop, bool main_frame) {
     auto* handler = main_frame ? navigation_starting : frame_navigation_starting;
     if (handler == nullptr) return true;
     auto* args = new NavigationStartingArgs(hop);
-    handler->lpVtbl->Invoke(handler, as<ICoreWebView2>(),
-                            args->as<ICoreWebView2NavigationStartingEventArgs>());
+    {
+        const InEventHandler running;
+        handler->lpVtbl->Invoke(handler, as<ICoreWebView2>(),
+                                args->as<ICoreWebView2NavigationStartingEventArgs>());
+    }
     const bool allowed = args->cancel == FALSE;
     args->release();
     return allowed;
@@ -180,6 +184,7 @@ std::vector<bool> WebView::navigate(const std::vector<std::wstring>& hops, bool 
 NewWindowRequestedArgs* WebView::raise_new_window(const std::wstring& uri) {
     auto* args = new NewWindowRequestedArgs(uri);
     if (new_window_requested != nullptr) {
+        const InEventHandler running;
         new_window_requested->lpVtbl->Invoke(new_window_requested, as<ICoreWebView2>(),
                                              args->as<ICoreWebView2NewWindowRequestedEventArgs>());
     }
@@ -271,7 +276,9 @@ const ICoreWebView2_19Vtbl& WebView::table() {
                     const bool judged = view->navigation_starting != nullptr;
                     const bool allowed = view->navigate({page}, false, true).front();
                     log_line("load " + utf8(page) + " " +
-                             (!judged ? "unjudged" : allowed ? "allowed" : "cancelled"));
+                             (!judged   ? "unjudged"
+                              : allowed ? "allowed"
+                                        : "cancelled"));
                 }
                 view->release();
             });
