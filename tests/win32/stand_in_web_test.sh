@@ -131,6 +131,11 @@ messages="
   done
   printf "request %s %s\n" "$local" "$(windows_path "$work/root.body")"
   printf "request %s %s\n" "${local}documents/create" "$(windows_path "$work/create.body")"
+  # The local origin answers a frame of the service's origin and a worker too; the service's
+  # own addresses go to the network.
+  printf "request %s %s other-origin-frame\n" "$local" "$(windows_path "$work/frame.body")"
+  printf "request %s %s service-worker\n" "$local" "$(windows_path "$work/worker.body")"
+  printf "request %s %s\n" "$page" "$(windows_path "$work/service.body")"
   printf "%s\n" "$messages" | while IFS='	' read -r message source reply; do
     [ -n "$message" ] && echo "message $source $message"
   done
@@ -168,6 +173,9 @@ expect_line web "shell-execute https://other.example.org/link from-loop"
 # The start address and the service's page a new-window request asked for
 # are judged as the program loads them.
 expect_line web "load $page allowed"
+# Its first page is made with the bridge script in place.
+grep -qxF "document $page scripts 1" "$work/web.log" ||
+  { echo "the first page was loaded before the bridge script was in place"; failed=1; }
 expect_line web "load https://www.velinor.sk/help allowed"
 
 printf "%s\n" "$new_windows" | while read -r address loads; do
@@ -226,16 +234,20 @@ done || failed=1
 cmp -s "$work/own-file" "$downloads_dir/návrh.odt" ||
   { echo "the file that held návrh.odt before the run was changed"; failed=1; }
 
-expect_line web "filter https://velinor.localhost/*"
+expect_line web "filter https://velinor.localhost/* all-sources"
 expect_line web "bridge-key yes"
-# Both answers the same: the start page, with the two headers and no policy.
-if [ "$(grep -c '^response 200 OK$' "$work/web.log")" -ne 2 ]; then
-  echo "the local origin did not answer both requests with 200 OK"; failed=1
+# Every answer the same: the start page, with the two headers and no policy.
+if [ "$(grep -c '^response 200 OK$' "$work/web.log")" -ne 4 ]; then
+  echo "the local origin did not answer all four requests with 200 OK"; failed=1
 fi
 for header in "Content-Type: text/html" "Access-Control-Allow-Origin: https://www.velinor.sk"; do
-  [ "$(grep -c "^header $header" "$work/web.log")" -eq 2 ] ||
-    { echo "not both answers carry $header"; failed=1; }
+  [ "$(grep -c "^header $header" "$work/web.log")" -eq 4 ] ||
+    { echo "not every answer carries $header"; failed=1; }
 done
+for body in create frame worker; do
+  cmp -s "$work/root.body" "$work/$body.body" || { echo "$body: not the start page"; failed=1; }
+done
+expect_line web "request $page not raised"
 if grep -qi '^header content-security-policy' "$work/web.log"; then
   echo "an answer carries a content-security policy"; failed=1
 fi

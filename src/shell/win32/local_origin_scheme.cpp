@@ -8,6 +8,7 @@
 #include "shell/core/assets/local_origin.h"
 #include "shell/core/web/local_origin_address.h"
 #include "shell/core/web/requesting_origin.h"
+#include "shell/win32/com_handler.h"
 #include "shell/win32/wide_string.h"
 
 namespace shell::win32 {
@@ -29,8 +30,15 @@ Result<std::unique_ptr<LocalOriginScheme>> LocalOriginScheme::serve(
     VELINOR_TRY(subscribe(view, &ICoreWebView2::add_WebResourceRequested,
                           IID_ICoreWebView2WebResourceRequestedEventHandler, scheme->lifeline_,
                           &LocalOriginScheme::on_request));
-    const HRESULT added = view->AddWebResourceRequestedFilter(
-        (to_wide(kLocalHostOrigin) + L"/*").c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    const std::wstring filter = to_wide(kLocalHostOrigin) + L"/*";
+    // The older filter misses frames of another origin and workers, whose requests would reach
+    // whatever listens on the loopback address instead.
+    const auto view22 = query<ICoreWebView2_22>(ComPtr<ICoreWebView2>(view), IID_ICoreWebView2_22);
+    const HRESULT added = view22 ? view22->AddWebResourceRequestedFilterWithRequestSourceKinds(
+                                       filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL,
+                                       COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL)
+                                 : view->AddWebResourceRequestedFilter(
+                                       filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
     if (FAILED(added)) return fail(hresult_error("cannot serve the local origin", added));
     return scheme;
 }

@@ -10,6 +10,7 @@
 
 #include "shell/core/acl/bridge_call.h"
 #include "shell/core/web/bridge_script.h"
+#include "shell/win32/com_handler.h"
 #include "shell/win32/wide_string.h"
 
 namespace shell::win32 {
@@ -87,12 +88,25 @@ ScriptBridge::ScriptBridge(InvocationKey key, PermissionAuthority authority,
       gate_(std::move(authority), std::move(key), std::move(local_pages)) {}
 
 Result<std::unique_ptr<BridgeChannel>> ScriptBridge::open(ICoreWebView2* view,
-                                                          std::string window_label) {
+                                                          std::string window_label,
+                                                          std::function<void(Status added)> ready) {
     std::unique_ptr<BridgeChannel> channel(new BridgeChannel(gate_, std::move(window_label)));
     VELINOR_TRY(subscribe(view, &ICoreWebView2::add_WebMessageReceived,
                           IID_ICoreWebView2WebMessageReceivedEventHandler, channel->lifeline_,
                           &BridgeChannel::on_message));
-    const HRESULT added = view->AddScriptToExecuteOnDocumentCreated(script_.c_str(), nullptr);
+    auto done = make_handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+        IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+        [alive = channel->lifeline_.watch(), ready = std::move(ready)](HRESULT result,
+                                                                       LPCWSTR) -> HRESULT {
+            if (*alive == nullptr) return S_OK;
+            if (FAILED(result)) {
+                ready(fail(hresult_error("cannot add the bridge script", result)));
+            } else {
+                ready(ok());
+            }
+            return S_OK;
+        });
+    const HRESULT added = view->AddScriptToExecuteOnDocumentCreated(script_.c_str(), done.Get());
     if (FAILED(added)) return fail(hresult_error("cannot add the bridge script", added));
     return channel;
 }

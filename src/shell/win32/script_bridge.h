@@ -8,6 +8,7 @@
 // After the base header it relies on.
 #include <WebView2.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,8 +44,11 @@ public:
     ScriptBridge& operator=(const ScriptBridge&) = delete;
 
     // Puts the bridge script into `view`'s documents and answers its calls
-    // as the window labelled `window_label`'s, while the channel lives.
-    Result<std::unique_ptr<BridgeChannel>> open(ICoreWebView2* view, std::string window_label);
+    // as the window labelled `window_label`'s, while the channel lives. The
+    // runtime takes the script in from the message loop: `ready` is told
+    // then, while the channel lives, whether it is in every later document.
+    Result<std::unique_ptr<BridgeChannel>> open(ICoreWebView2* view, std::string window_label,
+                                                std::function<void(Status added)> ready);
 
 private:
     ScriptBridge(InvocationKey key, PermissionAuthority authority, LocalPageRules local_pages);

@@ -90,7 +90,16 @@ void WebView::controller_made(HRESULT result, ICoreWebView2Controller* controlle
     if (FAILED(result) || controller == nullptr) {
         return try_failed(hresult_error("cannot create the web view", result));
     }
-    finish(attach(controller));
+    // Made once the bridge script is in place for the first page.
+    if (Status attached = attach(controller); !attached) finish(std::move(attached));
+}
+
+void WebView::bridge_ready(Status added) {
+    if (!added) return finish(std::move(added));
+    const HRESULT loading = view_->Navigate(page_.c_str());
+    if (FAILED(loading))
+        return finish(fail(hresult_error("cannot load the start address", loading)));
+    finish(ok());
 }
 
 void WebView::try_failed(Error error) {
@@ -113,8 +122,6 @@ Status WebView::attach(ICoreWebView2Controller* controller) {
     VELINOR_TRY(wire());
     // A view made for a hidden window stays hidden with it.
     set_visible(IsWindowVisible(window_) && !IsIconic(window_));
-    const HRESULT loading = view_->Navigate(page_.c_str());
-    if (FAILED(loading)) return fail(hresult_error("cannot load the start address", loading));
     return ok();
 }
 
@@ -147,7 +154,13 @@ Status WebView::wire() {
                        NavigationGuard::create(view_.Get(), settings_.navigation_filter));
     VELINOR_TRY_ASSIGN(local_origin_, LocalOriginScheme::serve(view_.Get(), environment_,
                                                                context_.embedded_files()));
-    VELINOR_TRY_ASSIGN(bridge_channel_, context_.bridge().open(view_.Get(), settings_.label));
+    VELINOR_TRY_ASSIGN(bridge_channel_,
+                       context_.bridge().open(view_.Get(), settings_.label,
+                                              [self = lifeline_.watch()](Status added) {
+                                                  if (*self != nullptr) {
+                                                      (*self)->bridge_ready(std::move(added));
+                                                  }
+                                              }));
     // Downloads arrived with a later interface; a runtime without it keeps its own handling.
     if (auto view4 = query<ICoreWebView2_4>(view_, IID_ICoreWebView2_4)) {
         VELINOR_TRY_ASSIGN(downloads_, Downloads::follow(view4.Get(), context_.downloads_folder()));

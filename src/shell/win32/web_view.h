@@ -79,6 +79,8 @@ private:
     void try_failed(Error error);
     void finish(Status made);
     Status attach(ICoreWebView2Controller* controller);
+    // The first page loads only into documents that get the bridge script.
+    void bridge_ready(Status added);
     void apply_settings();
     Status wire();
     void await_answer();

@@ -17,8 +17,8 @@
 #include "environment.h"
 #include "failures.h"
 #include "later.h"
-#include "text.h"
 #include "shell_execute_recorder.h"
+#include "text.h"
 #include "tray_recorder.h"
 
 namespace {

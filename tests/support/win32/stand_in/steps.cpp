@@ -131,8 +131,18 @@ void write_body(IStream* content, const std::string& file) {
 }
 
 void request(const std::string& arguments) {
-    const auto [address, file] = split(arguments);
-    auto* args = played->view->raise_resource_request(wide(address));
+    const auto [address, rest] = split(arguments);
+    auto [file, from] = split(rest);
+    static const std::map<std::string, RequestSource> kSources = {
+        {"", RequestSource::Document},
+        {"other-origin-frame", RequestSource::FrameOfOtherOrigin},
+        {"shared-worker", RequestSource::SharedWorker},
+        {"service-worker", RequestSource::ServiceWorker}};
+    const auto source = kSources.find(from);
+    if (source == kSources.end()) return log_line("unknown request source " + from);
+    bool raised = false;
+    auto* args = played->view->raise_resource_request(wide(address), source->second, raised);
+    if (!raised) return log_line("request " + address + " not raised");
     if (const auto* response = args->response) {
         log_line("response " + std::to_string(response->status) + " " + utf8(response->reason));
         std::string headers = utf8(response->headers);
@@ -166,7 +176,13 @@ void log_web_view() {
              yes_no(settings->host_objects) + " web-messages " + yes_no(settings->web_messages));
     log_line("external-drop " + yes_no(played->allow_external_drop));
     log_line("bridge-key " + yes_no(played->view->bridge_key().has_value()));
-    for (const auto& filter : played->view->resource_filters) log_line("filter " + utf8(filter));
+    for (const auto& filter : played->view->resource_filters) {
+        log_line("filter " + utf8(filter.uri) +
+                 (!filter.sources ? " deprecated"
+                  : *filter.sources == COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_ALL
+                      ? " all-sources"
+                      : " sources " + std::to_string(*filter.sources)));
+    }
     for (const auto& page : played->view->navigations) log_line("loaded " + utf8(page));
 }
 

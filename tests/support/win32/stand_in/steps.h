@@ -31,8 +31,13 @@
 //                               completed|interrupted|paused|resumed|running
 //                               file yes|no", whether a file is at the result
 //                               path
-//   request <address> <file>    raise WebResourceRequested; logs "response
-//                               <status> <reason>", "header <line>" each, and
+//   request <address> <file> [other-origin-frame|shared-worker|service-worker]
+//                               raise WebResourceRequested where a filter the
+//                               program added covers the request from that
+//                               source (a document by default), else log
+//                               "request <address> not raised"; logs
+//                               "response <status> <reason>" ("response
+//                               none" unanswered), "header <line>" each, and
 //                               writes the body to <file>
 //   message <source> <text>     raise WebMessageReceived from page <source>
 //                               with <text>, @KEY@ in it replaced by the

@@ -1,5 +1,8 @@
 #include "web_view.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "later.h"
 #include "shell_execute_recorder.h"
 #include "text.h"
@@ -120,6 +123,7 @@ void WebView::complete_script(ICoreWebView2ExecuteScriptCompletedHandler* done) 
 
 void WebView::go_to(const std::wstring& uri) {
     source = uri;
+    log_line("document " + utf8(uri) + " scripts " + std::to_string(scripts_in_place));
     if (source_changed == nullptr) return;
     auto* args = new SourceChangedArgs;
     source_changed->lpVtbl->Invoke(source_changed, as<ICoreWebView2>(),
@@ -129,13 +133,14 @@ void WebView::go_to(const std::wstring& uri) {
 
 bool WebView::answers(REFIID iid) {
     // One table serves every version up to the newest implemented: each extends the one before.
-    for (const IID* version :
-         {&IID_ICoreWebView2, &IID_ICoreWebView2_2, &IID_ICoreWebView2_3, &IID_ICoreWebView2_4,
-          &IID_ICoreWebView2_5, &IID_ICoreWebView2_6, &IID_ICoreWebView2_7, &IID_ICoreWebView2_8,
-          &IID_ICoreWebView2_9, &IID_ICoreWebView2_10, &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
-          &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15,
-          &IID_ICoreWebView2_16, &IID_ICoreWebView2_17, &IID_ICoreWebView2_18,
-          &IID_ICoreWebView2_19}) {
+    for (const IID* version : {&IID_ICoreWebView2,    &IID_ICoreWebView2_2,  &IID_ICoreWebView2_3,
+                               &IID_ICoreWebView2_4,  &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,
+                               &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,  &IID_ICoreWebView2_9,
+                               &IID_ICoreWebView2_10, &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
+                               &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15,
+                               &IID_ICoreWebView2_16, &IID_ICoreWebView2_17, &IID_ICoreWebView2_18,
+                               &IID_ICoreWebView2_19, &IID_ICoreWebView2_20, &IID_ICoreWebView2_21,
+                               &IID_ICoreWebView2_22}) {
         if (IsEqualIID(iid, *version)) return true;
     }
     return false;
@@ -203,7 +208,44 @@ DownloadStartingArgs* WebView::raise_download(const std::wstring& uri,
     return args;
 }
 
-WebResourceRequestedArgs* WebView::raise_resource_request(const std::wstring& uri) {
+namespace {
+
+bool matches(std::wstring_view pattern, std::wstring_view text) {
+    if (pattern.empty()) return text.empty();
+    if (pattern.front() == L'*') {
+        for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+            if (matches(pattern.substr(1), text.substr(skip))) return true;
+        }
+        return false;
+    }
+    return !text.empty() && pattern.front() == text.front() &&
+           matches(pattern.substr(1), text.substr(1));
+}
+
+COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kind_of(RequestSource source) {
+    switch (source) {
+        case RequestSource::SharedWorker:
+            return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SHARED_WORKER;
+        case RequestSource::ServiceWorker:
+            return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_SERVICE_WORKER;
+        default:
+            return COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS_DOCUMENT;
+    }
+}
+
+}  // namespace
+
+bool ResourceFilter::covers(const std::wstring& address, RequestSource source) const {
+    if (!matches(uri, address)) return false;
+    if (!sources) return source == RequestSource::Document;
+    return (*sources & kind_of(source)) != 0;
+}
+
+WebResourceRequestedArgs* WebView::raise_resource_request(const std::wstring& uri,
+                                                          RequestSource from, bool& raised) {
+    raised = std::ranges::any_of(
+        resource_filters, [&](const ResourceFilter& filter) { return filter.covers(uri, from); });
+    if (!raised) return nullptr;
     auto* args = new WebResourceRequestedArgs(uri);
     if (web_resource_requested != nullptr) {
         web_resource_requested->lpVtbl->Invoke(
@@ -236,8 +278,8 @@ std::optional<std::wstring> WebView::bridge_key() const {
     return std::nullopt;
 }
 
-const ICoreWebView2_19Vtbl& WebView::table() {
-    using Self = ICoreWebView2_19;
+const ICoreWebView2_22Vtbl& WebView::table() {
+    using Self = ICoreWebView2_22;
     static const auto table = [] {
         auto t = base_table();
         // ICoreWebView2_19 (WebView2 Win32 reference): a best-effort hint that returns at once,
@@ -300,16 +342,35 @@ const ICoreWebView2_19Vtbl& WebView::table() {
             }
             return S_OK;
         };
+        // Completes from the message loop, later than a navigation started meanwhile starts
+        // (ICoreWebView2, AddScriptToExecuteOnDocumentCreated: "the script ... will be run
+        // when a new document is created"; its completion handler says when it was added).
         t.AddScriptToExecuteOnDocumentCreated =
             [](Self* me, LPCWSTR script,
                ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) -> HRESULT {
-            self(me)->scripts.push_back(copy_of(script));
-            if (done != nullptr) done->lpVtbl->Invoke(done, S_OK, L"1");
+            auto* view = self(me);
+            view->scripts.push_back(copy_of(script));
+            view->add_ref();
+            if (done != nullptr) done->lpVtbl->AddRef(done);
+            later(50, [view, done] {
+                if (!view->closed) {
+                    ++view->scripts_in_place;
+                    if (done != nullptr) done->lpVtbl->Invoke(done, S_OK, L"1");
+                }
+                if (done != nullptr) done->lpVtbl->Release(done);
+                view->release();
+            });
             return S_OK;
         };
         t.AddWebResourceRequestedFilter = [](Self* me, LPCWSTR uri,
                                              COREWEBVIEW2_WEB_RESOURCE_CONTEXT) -> HRESULT {
-            self(me)->resource_filters.push_back(copy_of(uri));
+            self(me)->resource_filters.push_back({copy_of(uri), std::nullopt});
+            return S_OK;
+        };
+        t.AddWebResourceRequestedFilterWithRequestSourceKinds =
+            [](Self* me, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT,
+               COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS sources) -> HRESULT {
+            self(me)->resource_filters.push_back({copy_of(uri), sources});
             return S_OK;
         };
         t.PostWebMessageAsString = [](Self* me, LPCWSTR message) -> HRESULT {

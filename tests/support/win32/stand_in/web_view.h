@@ -6,7 +6,9 @@
 // (ICoreWebView2, add_SourceChanged). The program's own loads start from the
 // message loop, as a navigation no user started: "Navigation events for
 // WebView2 apps" puts NavigationStarting first, then SourceChanged, and
-// NavigationCompleted last; each logs "load <address> allowed|cancelled", or
+// NavigationCompleted last; each new document logs "document <address>
+// scripts <count of scripts in place>". The program's loads log "load
+// <address> allowed|cancelled", or
 // "unjudged" when no handler was there to judge it. Reload logs "reload
 // <source>".
 #pragma once
@@ -35,7 +37,22 @@ private:
     static const ICoreWebView2SettingsVtbl& table();
 };
 
-class WebView : public ComObject<WebView, ICoreWebView2_19Vtbl> {
+// Where a request comes from, as a filter names its sources.
+enum class RequestSource { Document, FrameOfOtherOrigin, SharedWorker, ServiceWorker };
+
+// What the program asked WebResourceRequested for. The first overload "is
+// deprecated and does not behave as expected for iframes"
+// (CoreWebView2.AddWebResourceRequestedFilter): here it covers the documents
+// of the page and of its own origin's frames only. ICoreWebView2_22's names
+// the sources: documents (frames of any origin), shared and service workers.
+struct ResourceFilter {
+    std::wstring uri;  // "*" matches any run of characters
+    std::optional<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS> sources;  // absent: deprecated
+
+    bool covers(const std::wstring& address, RequestSource source) const;
+};
+
+class WebView : public ComObject<WebView, ICoreWebView2_22Vtbl> {
 public:
     WebView();
     ~WebView();
@@ -53,8 +70,10 @@ public:
     // releases it.
     DownloadStartingArgs* raise_download(const std::wstring& uri,
                                          const std::wstring& suggested_path);
-    // The program's answer, or null; the caller releases it.
-    WebResourceRequestedArgs* raise_resource_request(const std::wstring& uri);
+    // The program's answer, or null; the caller releases it. Null too, and
+    // `raised` false, where no filter covers the request.
+    WebResourceRequestedArgs* raise_resource_request(const std::wstring& uri, RequestSource from,
+                                                     bool& raised);
     // The messages the program posted back while handling this one.
     std::vector<std::wstring> raise_message(const std::wstring& page, const std::wstring& message);
     // The invocation key in the bridge script the program added, if any.
@@ -76,7 +95,9 @@ public:
     Settings* const settings;
     std::vector<std::wstring> navigations;
     std::vector<std::wstring> scripts;
-    std::vector<std::wstring> resource_filters;
+    // Those whose registration completed: each new document gets them.
+    std::size_t scripts_in_place = 0;
+    std::vector<ResourceFilter> resource_filters;
     std::vector<std::wstring> posted;
     std::wstring source;
     bool closed = false;
@@ -104,7 +125,7 @@ private:
     // From the message loop, unless the view closed meanwhile.
     void complete_script(ICoreWebView2ExecuteScriptCompletedHandler* done);
 
-    static const ICoreWebView2_19Vtbl& table();
+    static const ICoreWebView2_22Vtbl& table();
 };
 
 }  // namespace stand_in
