@@ -53,7 +53,8 @@ std::unique_ptr<ProgramSession> ProgramSession::start(Options options) {
         {"ASAN_OPTIONS", VELINOR_PROGRAM_ASAN_OPTIONS},
     };
     for (auto& [name, value] : options.environment) session->environment_[name] = value;
-    std::vector<std::string> argv{options.executable};
+    std::vector<std::string> argv = options.launcher;
+    argv.push_back(options.executable);
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
     auto program = ChildProcess::start(argv, session->environment_);
     if (!program) {

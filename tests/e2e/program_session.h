@@ -19,6 +19,9 @@ class ProgramSession {
 public:
     struct Options {
         std::string executable = VELINOR_EXECUTABLE;
+        // A command that runs the program, e.g. in other namespaces: it is
+        // given the program's command line.
+        std::vector<std::string> launcher;
         bool window_manager = true;
         std::string display_override;  // e.g. an unusable display
         std::string bus_override;      // e.g. a bus nobody listens on

@@ -1,11 +1,10 @@
 #include "shell/gtk/page_sandbox.h"
 
 #include <cstdio>
-#include <optional>
-#include <string>
 
 #include "shell/core/web/page_sandbox.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/posix/user_namespace_probe.h"
 
 namespace shell::gtk {
 
@@ -14,13 +13,6 @@ namespace {
 bool on_path(const char* program) {
     const GCharPtr found(g_find_program_in_path(program));
     return found != nullptr;
-}
-
-std::optional<std::string> kernel_switch(const char* path) {
-    gchar* raw = nullptr;
-    if (!g_file_get_contents(path, &raw, nullptr, nullptr)) return std::nullopt;
-    const GCharPtr text(raw);
-    return std::string(text.get());
 }
 
 }  // namespace
@@ -32,8 +24,7 @@ void confine_web_processes(WebKitWebContext* context, bool session_bus_reachable
         .launcher_found = on_path("bwrap"),
         .bus_proxy_found = on_path("xdg-dbus-proxy"),
         .session_bus_reachable = session_bus_reachable,
-        .unprivileged_userns_clone = kernel_switch("/proc/sys/kernel/unprivileged_userns_clone"),
-        .max_user_namespaces = kernel_switch("/proc/sys/user/max_user_namespaces"),
+        .user_namespaces = probe_user_namespaces(),
     };
     // Enabling it without a working launcher would end the program at the
     // first page.

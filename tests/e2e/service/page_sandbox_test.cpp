@@ -1,6 +1,7 @@
 // The page's web process is confined: its own mount and PID namespaces, and
 // the user's home folder out of its sight. Where the sandbox's launcher is
-// missing, the page runs as before and the program says so once.
+// missing or no user namespace can be made, the page runs as before and the
+// program says so once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "process/child_process.h"
 #include "process/process_tree.h"
 #include "service/service_fixture.h"
 
@@ -19,6 +21,22 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kNotice = "bwrap is not on PATH: showing the page without its sandbox";
+
+// Runs a command in a user namespace of its own that allows no further ones,
+// as a kernel limit would, and without capabilities, as an ordinary user's, so
+// the sandbox's launcher would need one. The limit is that namespace's, so the
+// machine's stays as it was.
+const std::vector<std::string> kNoNestedUserNamespaces{
+    "/usr/bin/unshare",
+    "--user",
+    "--map-root-user",
+    "/bin/sh",
+    "-c",
+    "echo 0 >/proc/sys/user/max_user_namespaces && exec \"$@\"",
+    "sh",
+    "/usr/bin/setpriv",
+    "--bounding-set=-all",
+    "--inh-caps=-all"};
 
 std::string namespace_of(pid_t pid, const char* kind) {
     std::error_code error;
@@ -40,6 +58,15 @@ protected:
         ServiceTest::SetUp();
         start_service(site({{std::string(kServiceHost) + kStartPath,
                              page_with_script("<p>Dokument</p>", "report('ready');")}}));
+    }
+
+    void expect_unconfined_with_one_notice(const std::string& notice) {
+        const pid_t page = page_process();
+        ASSERT_GT(page, 0);
+        EXPECT_EQ(namespace_of(page, "mnt"), namespace_of(session().program().pid(), "mnt"));
+        const auto said = lines_with(session().program().standard_error(), "sandbox");
+        ASSERT_EQ(said.size(), 1u) << session().program().standard_error();
+        EXPECT_EQ(said.front(), notice);
     }
 
     pid_t page_process() {
@@ -82,12 +109,28 @@ TEST_F(PageSandboxTest, WithoutBwrapThePageRunsAsBeforeAndTheProgramSaysSoOnce) 
     fs::create_directories(bare);
     start_program({{"PATH", bare.string()}});
     ASSERT_TRUE(reported("ready"));
-    const pid_t page = page_process();
-    ASSERT_GT(page, 0);
-    EXPECT_EQ(namespace_of(page, "mnt"), namespace_of(session().program().pid(), "mnt"));
-    const auto said = lines_with(session().program().standard_error(), "sandbox");
-    ASSERT_EQ(said.size(), 1u) << session().program().standard_error();
-    EXPECT_EQ(said.front(), kNotice);
+    expect_unconfined_with_one_notice(kNotice);
+}
+
+TEST_F(PageSandboxTest, WhereNoUserNamespaceCanBeMadeThePageStillShows) {
+    // The kernel's switches say yes here; only trying finds the limit.
+    auto can_limit = ChildProcess::start(
+        [] {
+            auto argv = kNoNestedUserNamespaces;
+            argv.push_back("/bin/true");
+            return argv;
+        }(),
+        inherited_environment());
+    ASSERT_TRUE(can_limit) << can_limit.error().text;
+    if (can_limit->wait_for_exit(std::chrono::seconds(10)) != 0) {
+        GTEST_SKIP() << "cannot run in a user namespace of its own here: "
+                     << can_limit->standard_error();
+    }
+    start_program({}, kNoNestedUserNamespaces);
+    ASSERT_TRUE(reported("ready"));
+    expect_unconfined_with_one_notice(
+        "user namespaces cannot be made here (No space left on device): showing the page "
+        "without its sandbox");
 }
 
 }  // namespace

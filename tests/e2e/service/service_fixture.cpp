@@ -66,9 +66,10 @@ void ServiceTest::start_service(HttpHandler handler) {
     service_ = std::move(server).value();
 }
 
-void ServiceTest::start_program(Environment environment) {
+void ServiceTest::start_program(Environment environment, std::vector<std::string> launcher) {
     session_.reset();
-    session_ = ProgramSession::start({.home = home_, .environment = std::move(environment)});
+    session_ = ProgramSession::start(
+        {.launcher = std::move(launcher), .home = home_, .environment = std::move(environment)});
     ASSERT_TRUE(session_);
     window_ = session_->wait_for_main_window();
     ASSERT_NE(window_, 0u) << session_->program().standard_error();

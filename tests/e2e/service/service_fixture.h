@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "http/https_server.h"
 #include "program_session.h"
@@ -45,8 +46,9 @@ protected:
     void stop_service() { service_.reset(); }
     HttpsServer& service() { return *service_; }
 
-    // The program in the test's home; waits for its window to be shown.
-    void start_program(Environment environment = {});
+    // The program in the test's home, through `launcher` if given; waits for
+    // its window to be shown.
+    void start_program(Environment environment = {}, std::vector<std::string> launcher = {});
     ProgramSession& session() { return *session_; }
     XWindow window() const { return window_; }
     const std::filesystem::path& home() const { return home_; }

@@ -9,8 +9,7 @@ TEST(PageSandbox, RunsOnlyWithItsProgramsTheSessionBusAndUserNamespaces) {
     const SandboxHost usable{.launcher_found = true,
                              .bus_proxy_found = true,
                              .session_bus_reachable = true,
-                             .unprivileged_userns_clone = "1\n",
-                             .max_user_namespaces = "96352\n"};
+                             .user_namespaces = ok()};
     struct Case {
         const char* what;
         SandboxHost host;
@@ -23,24 +22,20 @@ TEST(PageSandbox, RunsOnlyWithItsProgramsTheSessionBusAndUserNamespaces) {
     };
     const Case cases[] = {
         {"everything there", usable, ""},
-        {"kernel without the switches", with([](SandboxHost& h) {
-             h.unprivileged_userns_clone.reset();
-             h.max_user_namespaces.reset();
-         }),
-         ""},
         {"no bwrap", with([](SandboxHost& h) { h.launcher_found = false; }),
          "bwrap is not on PATH"},
         {"no bus proxy", with([](SandboxHost& h) { h.bus_proxy_found = false; }),
          "xdg-dbus-proxy is not on PATH"},
         {"no session bus", with([](SandboxHost& h) { h.session_bus_reachable = false; }),
          "no session bus for the sandbox's bus proxy"},
-        {"unprivileged clone off",
-         with([](SandboxHost& h) { h.unprivileged_userns_clone = "0\n"; }),
-         "unprivileged user namespaces are switched off"},
-        {"no user namespaces allowed", with([](SandboxHost& h) { h.max_user_namespaces = "0\n"; }),
-         "user namespaces are switched off"},
-        {"unreadable count", with([](SandboxHost& h) { h.max_user_namespaces = ""; }),
-         "user namespaces are switched off"},
+        {"namespaces refused",
+         with([](SandboxHost& h) { h.user_namespaces = fail("Operation not permitted"); }),
+         "user namespaces cannot be made here (Operation not permitted)"},
+        {"a missing program named before refused namespaces", with([](SandboxHost& h) {
+             h.launcher_found = false;
+             h.user_namespaces = fail("No space left on device");
+         }),
+         "bwrap is not on PATH"},
     };
     for (const auto& [what, host, reason] : cases) {
         const Status available = page_sandbox_available(host);

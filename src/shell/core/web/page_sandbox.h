@@ -5,7 +5,6 @@
 // so once.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +17,10 @@ struct SandboxHost {
     bool bus_proxy_found = false;  // xdg-dbus-proxy on PATH
     // The engine fails outright when its proxy cannot reach the session bus.
     bool session_bus_reachable = false;
-    // The kernel's switches as read, absent where the kernel has no such file.
-    std::optional<std::string> unprivileged_userns_clone;
-    std::optional<std::string> max_user_namespaces;
+    // Whether a process could make the launcher's namespaces, tried for real:
+    // the kernel's switches can allow them while a container's system-call
+    // filter or a security module refuses them. Fails with the system's words.
+    Status user_namespaces;
 };
 
 // Fails with why the sandbox cannot run.
