@@ -7,7 +7,8 @@
 # or controller that fails once is made again from a new environment; a page
 # whose process exited is reloaded, other processes' failures change
 # nothing; a page that stops answering gets the notice above it while the
-# window shows, and its buttons wait or load the page in a new view.
+# window shows, and its buttons wait or load the page in a new view; a page
+# that fails offline gets the Slovak error page and loads again.
 # usage: stand_in_recovery_test.sh <wine-run> <velinor.exe> <stand_in_loader.dll> <work dir>
 set -u
 wine_run=$1 program=$2 loader=$3 work=$4
@@ -202,5 +203,40 @@ awk '$1 == "notice" && $2 == "bar" { bar = $0; bottom = $6; width = $5 }
      BEGIN { ok = 1 } END { exit !(ok && seen == 2) }' "$work/unresponsive.log" ||
   { echo "unresponsive: the notice does not lie above the page"; failed=1; }
 expect_line unresponsive "bounds 0 0 1180 820"
+# Offline, a page that fails shows the program's Slovak error page at its
+# address, in place of the runtime's own; it is loaded again after a pause
+# while the window shows, and at once when the system reports the network
+# back; once it loads, nothing more.
+cat >"$work/offline.steps" <<EOF
+web-view
+network down
+navigate $help
+page-body $(windows_path "$work/error-page.html")
+pause 2500
+network up
+pause 5000
+end-session
+EOF
+run_program offline
+expect_status offline 0
+expect_line offline "built-in-error-page no"
+cat >"$work/offline.expected" <<EOF
+network down
+navigation $help allowed
+document $help answered 200
+load $help allowed
+load $help allowed
+document $help answered 200
+load $help allowed
+network up
+network-reported 1
+load $help allowed
+EOF
+expect_sequence offline "^(network (up|down)|network-reported|document .* answered|navigation |load $help )"
+for text in '<html lang="sk">' 'Skúsiť znova'; do
+  grep -qF "$text" "$work/error-page.html" ||
+    { echo "offline: the error page lacks $text"; failed=1; }
+done
+
 report browser give-up environment-800700aa environment-8007139f controller-800700aa \
-  controller-8007139f render unresponsive
+  controller-8007139f render unresponsive offline

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "shell/core/assets/local_origin.h"
+#include "shell/core/parse/url.h"
 #include "shell/core/web/local_origin_address.h"
 #include "shell/core/web/requesting_origin.h"
 #include "shell/win32/com_handler.h"
@@ -54,6 +55,9 @@ HRESULT LocalOriginScheme::on_request(ICoreWebView2* view,
     if (FAILED(args->get_Request(request.GetAddressOf())) || FAILED(request->get_Uri(uri.out()))) {
         return S_OK;
     }
+    // The view's other requests it asked to see are another handler's to answer.
+    const auto address = parse_url(uri.utf8());
+    if (!address || address->origin() != kLocalHostOrigin) return S_OK;
     TaskMemString page;
     view->get_Source(page.out());
     const AssetResponse answer =

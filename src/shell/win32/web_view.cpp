@@ -1,5 +1,7 @@
 #include "shell/win32/web_view.h"
 
+#include <shlwapi.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +10,39 @@
 #include "shell/win32/wide_string.h"
 
 namespace shell::win32 {
+
+namespace {
+
+// Only what the network did to the page: a cancelled navigation, one that
+// became a download or an answer the server gave shows as it is.
+std::optional<LoadFailure> failure_of(COREWEBVIEW2_WEB_ERROR_STATUS status) {
+    switch (status) {
+        case COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED:
+            return LoadFailure::Offline;
+        case COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED:
+            return LoadFailure::HostNotFound;
+        case COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE:
+        case COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT:
+        case COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET:
+            return LoadFailure::Unreachable;
+        case COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT:
+            return LoadFailure::TimedOut;
+        case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_COMMON_NAME_IS_INCORRECT:
+        case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED:
+        case COREWEBVIEW2_WEB_ERROR_STATUS_CLIENT_CERTIFICATE_CONTAINS_ERRORS:
+        case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_REVOKED:
+        case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID:
+            return LoadFailure::Insecure;
+        case COREWEBVIEW2_WEB_ERROR_STATUS_ERROR_HTTP_INVALID_SERVER_RESPONSE:
+        case COREWEBVIEW2_WEB_ERROR_STATUS_REDIRECT_FAILED:
+        case COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR:
+            return LoadFailure::Other;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<WebView> WebView::start(HWND window, const WindowSettings& settings,
                                         WebContext& context, std::wstring page, Events events,
@@ -132,6 +167,8 @@ void WebView::apply_settings() {
         settings->put_AreDevToolsEnabled(FALSE);
         settings->put_AreHostObjectsAllowed(FALSE);
         settings->put_IsWebMessageEnabled(TRUE);
+        // A failed page gets the program's own error page, in Slovak, that loads it again.
+        settings->put_IsBuiltInErrorPageEnabled(FALSE);
     }
     // Files dropped on the window are the window's own events, never the page's.
     if (auto controller4 =
@@ -150,6 +187,15 @@ Status WebView::wire() {
     VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_SourceChanged,
                           IID_ICoreWebView2SourceChangedEventHandler, lifeline_,
                           &WebView::on_source_changed));
+    VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_NavigationStarting,
+                          IID_ICoreWebView2NavigationStartingEventHandler, lifeline_,
+                          &WebView::on_navigation_starting));
+    VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_NavigationCompleted,
+                          IID_ICoreWebView2NavigationCompletedEventHandler, lifeline_,
+                          &WebView::on_navigation_completed));
+    VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_WebResourceRequested,
+                          IID_ICoreWebView2WebResourceRequestedEventHandler, lifeline_,
+                          &WebView::on_request));
     VELINOR_TRY_ASSIGN(navigation_guard_,
                        NavigationGuard::create(view_.Get(), settings_.navigation_filter));
     VELINOR_TRY_ASSIGN(local_origin_, LocalOriginScheme::serve(view_.Get(), environment_,
@@ -207,6 +253,80 @@ HRESULT WebView::on_source_changed(ICoreWebView2* view, ICoreWebView2SourceChang
     TaskMemString source;
     if (SUCCEEDED(view->get_Source(source.out())) && source.get() != nullptr) page_ = source.get();
     return S_OK;
+}
+
+HRESULT WebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
+    UINT64 id = 0;
+    TaskMemString uri;
+    if (FAILED(args->get_NavigationId(&id)) || FAILED(args->get_Uri(uri.out()))) return S_OK;
+    // A redirect's hop starts again under the same id: the last is where it ends.
+    navigations_[id] = uri.get() != nullptr ? uri.get() : L"";
+    return S_OK;
+}
+
+HRESULT WebView::on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args) {
+    UINT64 id = 0;
+    if (FAILED(args->get_NavigationId(&id))) return S_OK;
+    const auto found = navigations_.find(id);
+    if (found == navigations_.end()) return S_OK;
+    const std::wstring address = std::move(found->second);
+    navigations_.erase(found);
+    BOOL success = FALSE;
+    COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+    args->get_IsSuccess(&success);
+    args->get_WebErrorStatus(&status);
+    if (success != FALSE) {
+        events_.navigation_completed(address, std::nullopt);
+    } else if (const auto failure = failure_of(status)) {
+        events_.navigation_completed(address, failure);
+    }
+    return S_OK;
+}
+
+void WebView::show_in_place(const std::wstring& address, std::string document) {
+    if (!view_) return;
+    stop_serving_in_place();
+    // Only the window's own document at that address, from this view.
+    const HRESULT added = view_->AddWebResourceRequestedFilter(
+        address.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
+    if (FAILED(added)) return;
+    in_place_address_ = address;
+    in_place_document_ = std::move(document);
+    view_->Navigate(address.c_str());
+}
+
+void WebView::stop_serving_in_place() {
+    if (in_place_address_.empty()) return;
+    view_->RemoveWebResourceRequestedFilter(in_place_address_.c_str(),
+                                            COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
+    in_place_address_.clear();
+    in_place_document_.clear();
+}
+
+HRESULT WebView::on_request(ICoreWebView2WebResourceRequestedEventArgs* args) {
+    if (in_place_address_.empty()) return S_OK;
+    ComPtr<ICoreWebView2WebResourceRequest> request;
+    TaskMemString uri;
+    if (FAILED(args->get_Request(request.GetAddressOf())) || FAILED(request->get_Uri(uri.out())) ||
+        uri.get() == nullptr || in_place_address_ != uri.get()) {
+        return S_OK;
+    }
+    ComPtr<IStream> body;
+    body.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(in_place_document_.data()),
+                                  static_cast<UINT>(in_place_document_.size())));
+    ComPtr<ICoreWebView2WebResourceResponse> response;
+    if (SUCCEEDED(environment_->CreateWebResourceResponse(
+            body.Get(), 200, L"OK", L"Content-Type: text/html; charset=utf-8\r\n",
+            response.GetAddressOf()))) {
+        args->put_Response(response.Get());
+    }
+    // Once: loading the address again reaches the network.
+    stop_serving_in_place();
+    return S_OK;
+}
+
+void WebView::load(const std::wstring& address) {
+    if (view_) view_->Navigate(address.c_str());
 }
 
 void WebView::fit(const RECT& area) {

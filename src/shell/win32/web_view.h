@@ -10,10 +10,13 @@
 #include <WebView2.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/core/api/window.h"
+#include "shell/core/web/error_page.h"
 #include "shell/core/web/shortcuts.h"
 #include "shell/win32/downloads.h"
 #include "shell/win32/event_subscription.h"
@@ -33,6 +36,10 @@ public:
         std::function<void(COREWEBVIEW2_PROCESS_FAILED_KIND kind)> process_failed;
         // The page that had stopped answering runs script again.
         std::function<void()> page_answers;
+        // The window's own navigation to `address` ended; `failure` when the
+        // network failed it and nothing of the page shows.
+        std::function<void(const std::wstring& address, std::optional<LoadFailure> failure)>
+            navigation_completed;
     };
     // Told once, from the message loop: the view loads its page, or every
     // try to make it failed.
@@ -68,6 +75,9 @@ public:
     bool run(WindowCommand command);
     // The page again, in this view.
     void reload();
+    void load(const std::wstring& address);
+    // `document` at `address` in place of what the address serves, once.
+    void show_in_place(const std::wstring& address, std::string document);
 
 private:
     WebView(HWND window, const WindowSettings& settings, WebContext& context, std::wstring page,
@@ -88,6 +98,10 @@ private:
     HRESULT on_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
     HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
     HRESULT on_source_changed(ICoreWebView2* view, ICoreWebView2SourceChangedEventArgs*);
+    HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+    HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
+    HRESULT on_request(ICoreWebView2WebResourceRequestedEventArgs* args);
+    void stop_serving_in_place();
 
     HWND window_;
     WindowSettings settings_;
@@ -96,6 +110,10 @@ private:
     Events events_;
     Made made_;
     int tries_ = 0;
+    // Where each running navigation of the window's frame goes, by its id.
+    std::map<UINT64, std::wstring> navigations_;
+    std::wstring in_place_address_;
+    std::string in_place_document_;
     bool awaiting_answer_ = false;
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;

@@ -70,6 +70,19 @@ Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
                            [self](EngineNotice::Answer answer) { self->recovery_->answer(answer); },
                            [self] { self->lay_out(); }));
     window->recovery_ = std::make_unique<ProcessRecovery>(window->window_.get(), *window->notice_);
+    window->load_recovery_ = std::make_unique<LoadRecovery>(
+        window->window_.get(), LoadRecovery::View{
+                                   .load =
+                                       [self](const std::wstring& address) {
+                                           if (self->web_view_) self->web_view_->load(address);
+                                       },
+                                   .show_in_place =
+                                       [self](const std::wstring& address, std::string document) {
+                                           if (self->web_view_)
+                                               self->web_view_->show_in_place(address,
+                                                                              std::move(document));
+                                       },
+                               });
     VELINOR_TRY_ASSIGN(window->web_view_, WebView::create(window->window_.get(), settings, context,
                                                           window->view_events()));
     window->lay_out();
@@ -87,6 +100,7 @@ Win32NativeWindow::Win32NativeWindow(const WindowSettings& settings, NativeWindo
 Win32NativeWindow::~Win32NativeWindow() {
     // Each reports to the next.
     web_view_.reset();
+    load_recovery_.reset();
     recovery_.reset();
     notice_.reset();
     drop_registration_.reset();
@@ -174,8 +188,9 @@ bool Win32NativeWindow::run_window_key(UINT virtual_key) {
             sink_.quit_requested();
             return true;
         case WindowCommand::Reload:
-            // After giving up there may be no page to load again: the key retries.
-            if (recovery_->retry_now()) return true;
+            // After giving up there may be no page to load again, and a failed page's address
+            // is not the error page's: the key retries.
+            if (recovery_->retry_now() || load_recovery_->retry_now()) return true;
             [[fallthrough]];
         default:
             return web_view_ && web_view_->run(*command);
@@ -188,6 +203,10 @@ WebView::Events Win32NativeWindow::view_events() {
         .process_failed =
             [this](COREWEBVIEW2_PROCESS_FAILED_KIND kind) { recovery_->process_failed(kind); },
         .page_answers = [this] { recovery_->page_answers(); },
+        .navigation_completed =
+            [this](const std::wstring& address, std::optional<LoadFailure> failure) {
+                load_recovery_->navigation_completed(address, failure);
+            },
     };
 }
 
@@ -201,6 +220,7 @@ void Win32NativeWindow::lay_out() {
 void Win32NativeWindow::shown_changed(bool shown) {
     if (web_view_) web_view_->set_visible(shown);
     recovery_->shown_changed(shown);
+    load_recovery_->shown_changed(shown);
 }
 
 void Win32NativeWindow::carry_out(ProcessRecovery::ViewAction action) {
@@ -247,6 +267,7 @@ LRESULT Win32NativeWindow::handle_message(HWND window, UINT message, WPARAM wpar
         case WM_DESTROY:
             drop_registration_.reset();
             web_view_.reset();
+            load_recovery_.reset();
             recovery_.reset();
             notice_.reset();
             break;
@@ -261,6 +282,9 @@ LRESULT Win32NativeWindow::handle_message(HWND window, UINT message, WPARAM wpar
             break;
         case ProcessRecovery::kViewMessage:
             if (recovery_) carry_out(static_cast<ProcessRecovery::ViewAction>(wparam));
+            return 0;
+        case LoadRecovery::kNetworkMessage:
+            if (load_recovery_) load_recovery_->network_changed();
             return 0;
         case WM_SETFOCUS:
             if (web_view_) web_view_->take_focus();

@@ -14,6 +14,7 @@
 #include "shell/core/context/image.h"
 #include "shell/win32/drop_target.h"
 #include "shell/win32/engine_notice.h"
+#include "shell/win32/load_recovery.h"
 #include "shell/win32/process_recovery.h"
 #include "shell/win32/web_context.h"
 #include "shell/win32/web_view.h"
@@ -68,6 +69,7 @@ private:
     WindowHandle window_;
     std::unique_ptr<EngineNotice> notice_;
     std::unique_ptr<ProcessRecovery> recovery_;
+    std::unique_ptr<LoadRecovery> load_recovery_;
     std::unique_ptr<WebView> web_view_;
     std::unique_ptr<DropRegistration> drop_registration_;
 };

@@ -17,6 +17,7 @@
 #include "environment.h"
 #include "failures.h"
 #include "later.h"
+#include "network_recorder.h"
 #include "shell_execute_recorder.h"
 #include "text.h"
 #include "tray_recorder.h"
@@ -72,6 +73,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
         stand_in::record_notification_icon_calls();
         stand_in::record_app_id_calls();
         stand_in::record_shell_execute_calls();
+        stand_in::record_network_reports();
     }
     return TRUE;
 }

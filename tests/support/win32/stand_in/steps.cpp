@@ -14,6 +14,7 @@
 
 #include "download_operation.h"
 #include "later.h"
+#include "network_recorder.h"
 #include "text.h"
 #include "tray_recorder.h"
 
@@ -174,6 +175,7 @@ void log_web_view() {
     const auto* settings = played->view->settings;
     log_line("dev-tools " + yes_no(settings->dev_tools) + " host-objects " +
              yes_no(settings->host_objects) + " web-messages " + yes_no(settings->web_messages));
+    log_line("built-in-error-page " + yes_no(settings->built_in_error_page));
     log_line("external-drop " + yes_no(played->allow_external_drop));
     log_line("bridge-key " + yes_no(played->view->bridge_key().has_value()));
     for (const auto& filter : played->view->resource_filters) {
@@ -441,6 +443,14 @@ void play(const std::string& step) {
         log_notice();
     } else if (name == "notice-click") {
         click_notice(arguments);
+    } else if (name == "network") {
+        played->view->network_up = arguments == "up";
+        log_line("network " + arguments);
+        if (arguments == "up") report_network_change();
+    } else if (name == "page-body") {
+        const auto* document = played->view->answered_document;
+        if (document == nullptr) return log_line("page-body none");
+        write_body(document->content, arguments);
     } else if (name == "end-session") {
         end_session();
     } else {

@@ -65,6 +65,12 @@
 //                               in the taskbar of Wine's desktop
 //   watch                       from now on logs "event shown|hidden" when
 //                               the window is shown or hidden
+//   network down|up             the network goes, or comes back: "up" then
+//                               reports a change to the program (logs
+//                               "network-reported <registrations>")
+//   page-body <file>            writes the document the program answered the
+//                               last main-frame navigation with to <file>,
+//                               or logs "page-body none"
 //   end-session                 the session ends: each of the process's
 //                               top-level windows is asked, then told; logs
 //                               "session ends the process" and ends it with

@@ -11,7 +11,7 @@ namespace stand_in {
 
 namespace {
 
-// One handler an event: the program registers each once.
+// One handler an event where the program registers one.
 template <typename Handler>
 HRESULT keep(Handler*& slot, Handler* handler, EventRegistrationToken* token) {
     if (handler == nullptr) return E_INVALIDARG;
@@ -19,6 +19,14 @@ HRESULT keep(Handler*& slot, Handler* handler, EventRegistrationToken* token) {
     if (slot != nullptr) slot->lpVtbl->Release(slot);
     slot = handler;
     if (token != nullptr) token->value = 1;
+    return S_OK;
+}
+
+template <typename Handler>
+HRESULT keep_all(Handlers<Handler>& handlers, Handler* handler, EventRegistrationToken* token) {
+    if (handler == nullptr) return E_INVALIDARG;
+    handlers.add(handler);
+    if (token != nullptr) token->value = static_cast<INT64>(handlers.size());
     return S_OK;
 }
 
@@ -62,6 +70,14 @@ const ICoreWebView2SettingsVtbl& Settings::table() {
             self(me)->web_messages = on;
             return S_OK;
         };
+        t.get_IsBuiltInErrorPageEnabled = [](Self* me, BOOL* on) -> HRESULT {
+            *on = self(me)->built_in_error_page;
+            return S_OK;
+        };
+        t.put_IsBuiltInErrorPageEnabled = [](Self* me, BOOL on) -> HRESULT {
+            self(me)->built_in_error_page = on;
+            return S_OK;
+        };
         return t;
     }();
     return table;
@@ -71,6 +87,7 @@ WebView::WebView() : ComObject(table()), settings(new Settings) {}
 
 WebView::~WebView() {
     settings->release();
+    if (answered_document != nullptr) answered_document->release();
     close();
 }
 
@@ -78,11 +95,11 @@ void WebView::close() {
     if (closed) return;
     closed = true;
     fail_every_call();
-    drop(navigation_starting);
+    navigation_starting.clear();
+    navigation_completed.clear();
+    web_resource_requested.clear();
     drop(frame_navigation_starting);
-    drop(navigation_completed);
     drop(new_window_requested);
-    drop(web_resource_requested);
     drop(web_message_received);
     drop(download_starting);
     drop(process_failed);
@@ -147,13 +164,16 @@ bool WebView::answers(REFIID iid) {
 }
 
 bool WebView::raise_navigation(const Hop& hop, bool main_frame) {
-    auto* handler = main_frame ? navigation_starting : frame_navigation_starting;
-    if (handler == nullptr) return true;
     auto* args = new NavigationStartingArgs(hop);
     {
         const InEventHandler running;
-        handler->lpVtbl->Invoke(handler, as<ICoreWebView2>(),
-                                args->as<ICoreWebView2NavigationStartingEventArgs>());
+        auto* event = args->as<ICoreWebView2NavigationStartingEventArgs>();
+        if (main_frame) {
+            navigation_starting.raise(as<ICoreWebView2>(), event);
+        } else if (frame_navigation_starting != nullptr) {
+            frame_navigation_starting->lpVtbl->Invoke(frame_navigation_starting,
+                                                      as<ICoreWebView2>(), event);
+        }
     }
     const bool allowed = args->cancel == FALSE;
     args->release();
@@ -161,10 +181,9 @@ bool WebView::raise_navigation(const Hop& hop, bool main_frame) {
 }
 
 void WebView::raise_completed(UINT64 navigation_id, COREWEBVIEW2_WEB_ERROR_STATUS status) {
-    if (navigation_completed == nullptr) return;
     auto* args = new NavigationCompletedArgs(navigation_id, status);
-    navigation_completed->lpVtbl->Invoke(navigation_completed, as<ICoreWebView2>(),
-                                         args->as<ICoreWebView2NavigationCompletedEventArgs>());
+    navigation_completed.raise(as<ICoreWebView2>(),
+                               args->as<ICoreWebView2NavigationCompletedEventArgs>());
     args->release();
 }
 
@@ -179,10 +198,26 @@ std::vector<bool> WebView::navigate(const std::vector<std::wstring>& hops, bool 
         if (!allowed.back() || closed) break;
     }
     if (!main_frame || closed) return allowed;
-    const bool went_on = allowed.size() == hops.size() && allowed.back();
-    if (went_on) go_to(hops.back());
-    raise_completed(id, went_on ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
-                                : COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+    if (allowed.size() < hops.size() || !allowed.back()) {
+        raise_completed(id, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+        return allowed;
+    }
+    const std::wstring& uri = hops.back();
+    if (answered_document != nullptr) answered_document->release();
+    answered_document = nullptr;
+    bool raised = false;
+    if (auto* args = raise_resource_request(uri, RequestSource::Document, raised)) {
+        std::swap(answered_document, args->response);
+        args->release();
+    }
+    if (answered_document != nullptr) {
+        log_line("document " + utf8(uri) + " answered " +
+                 std::to_string(answered_document->status));
+    }
+    const bool fetched = answered_document != nullptr || network_up;
+    go_to(uri);
+    raise_completed(id, fetched ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
+                                : COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED);
     return allowed;
 }
 
@@ -236,6 +271,11 @@ COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS kind_of(RequestSource source) {
 }  // namespace
 
 bool ResourceFilter::covers(const std::wstring& address, RequestSource source) const {
+    // Every request the stand-in raises is for a document or a worker's script.
+    if (context != COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL &&
+        context != COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT) {
+        return false;
+    }
     if (!matches(uri, address)) return false;
     if (!sources) return source == RequestSource::Document;
     return (*sources & kind_of(source)) != 0;
@@ -247,11 +287,8 @@ WebResourceRequestedArgs* WebView::raise_resource_request(const std::wstring& ur
         resource_filters, [&](const ResourceFilter& filter) { return filter.covers(uri, from); });
     if (!raised) return nullptr;
     auto* args = new WebResourceRequestedArgs(uri);
-    if (web_resource_requested != nullptr) {
-        web_resource_requested->lpVtbl->Invoke(
-            web_resource_requested, as<ICoreWebView2>(),
-            args->as<ICoreWebView2WebResourceRequestedEventArgs>());
-    }
+    web_resource_requested.raise(as<ICoreWebView2>(),
+                                 args->as<ICoreWebView2WebResourceRequestedEventArgs>());
     return args;
 }
 
@@ -315,7 +352,7 @@ const ICoreWebView2_22Vtbl& WebView::table() {
             view->add_ref();
             later(10, [view, page = copy_of(uri)] {
                 if (!view->closed) {
-                    const bool judged = view->navigation_starting != nullptr;
+                    const bool judged = !view->navigation_starting.empty();
                     const bool allowed = view->navigate({page}, false, true).front();
                     log_line("load " + utf8(page) + " " +
                              (!judged   ? "unjudged"
@@ -363,14 +400,26 @@ const ICoreWebView2_22Vtbl& WebView::table() {
             return S_OK;
         };
         t.AddWebResourceRequestedFilter = [](Self* me, LPCWSTR uri,
-                                             COREWEBVIEW2_WEB_RESOURCE_CONTEXT) -> HRESULT {
-            self(me)->resource_filters.push_back({copy_of(uri), std::nullopt});
+                                             COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) -> HRESULT {
+            self(me)->resource_filters.push_back({copy_of(uri), context, std::nullopt});
+            return S_OK;
+        };
+        // "Returns E_INVALIDARG for a filter that was not added or is already removed"
+        // (CoreWebView2.RemoveWebResourceRequestedFilter); one removal takes one addition.
+        t.RemoveWebResourceRequestedFilter =
+            [](Self* me, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) -> HRESULT {
+            auto& filters = self(me)->resource_filters;
+            const auto found = std::ranges::find_if(filters, [&](const ResourceFilter& filter) {
+                return filter.uri == uri && filter.context == context && !filter.sources;
+            });
+            if (found == filters.end()) return E_INVALIDARG;
+            filters.erase(found);
             return S_OK;
         };
         t.AddWebResourceRequestedFilterWithRequestSourceKinds =
-            [](Self* me, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT,
+            [](Self* me, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context,
                COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS sources) -> HRESULT {
-            self(me)->resource_filters.push_back({copy_of(uri), sources});
+            self(me)->resource_filters.push_back({copy_of(uri), context, sources});
             return S_OK;
         };
         t.PostWebMessageAsString = [](Self* me, LPCWSTR message) -> HRESULT {
@@ -380,12 +429,12 @@ const ICoreWebView2_22Vtbl& WebView::table() {
         t.add_NavigationStarting = [](Self* me,
                                       ICoreWebView2NavigationStartingEventHandler* handler,
                                       EventRegistrationToken* token) -> HRESULT {
-            return keep(self(me)->navigation_starting, handler, token);
+            return keep_all(self(me)->navigation_starting, handler, token);
         };
         t.add_NavigationCompleted = [](Self* me,
                                        ICoreWebView2NavigationCompletedEventHandler* handler,
                                        EventRegistrationToken* token) -> HRESULT {
-            return keep(self(me)->navigation_completed, handler, token);
+            return keep_all(self(me)->navigation_completed, handler, token);
         };
         t.add_FrameNavigationStarting = [](Self* me,
                                            ICoreWebView2NavigationStartingEventHandler* handler,
@@ -400,7 +449,7 @@ const ICoreWebView2_22Vtbl& WebView::table() {
         t.add_WebResourceRequested = [](Self* me,
                                         ICoreWebView2WebResourceRequestedEventHandler* handler,
                                         EventRegistrationToken* token) -> HRESULT {
-            return keep(self(me)->web_resource_requested, handler, token);
+            return keep_all(self(me)->web_resource_requested, handler, token);
         };
         t.add_WebMessageReceived = [](Self* me,
                                       ICoreWebView2WebMessageReceivedEventHandler* handler,

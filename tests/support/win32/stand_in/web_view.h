@@ -32,9 +32,46 @@ public:
     BOOL dev_tools = TRUE;
     BOOL host_objects = TRUE;
     BOOL web_messages = TRUE;
+    BOOL built_in_error_page = TRUE;
 
 private:
     static const ICoreWebView2SettingsVtbl& table();
+};
+
+// Every handler the program added for one event, each add_ call one more,
+// raised in the order added; one added while the event is raised waits for
+// the next.
+template <typename Handler>
+class Handlers {
+public:
+    Handlers() = default;
+    Handlers(const Handlers&) = delete;
+    Handlers& operator=(const Handlers&) = delete;
+    ~Handlers() { clear(); }
+
+    void add(Handler* handler) {
+        handler->lpVtbl->AddRef(handler);
+        list_.push_back(handler);
+    }
+    void clear() {
+        for (auto* handler : list_) handler->lpVtbl->Release(handler);
+        list_.clear();
+    }
+    bool empty() const { return list_.empty(); }
+    std::size_t size() const { return list_.size(); }
+
+    template <typename Args>
+    void raise(ICoreWebView2* sender, Args* args) const {
+        const auto now = list_;
+        for (auto* handler : now) handler->lpVtbl->AddRef(handler);
+        for (auto* handler : now) {
+            handler->lpVtbl->Invoke(handler, sender, args);
+            handler->lpVtbl->Release(handler);
+        }
+    }
+
+private:
+    std::vector<Handler*> list_;
 };
 
 // Where a request comes from, as a filter names its sources.
@@ -47,6 +84,7 @@ enum class RequestSource { Document, FrameOfOtherOrigin, SharedWorker, ServiceWo
 // the sources: documents (frames of any origin), shared and service workers.
 struct ResourceFilter {
     std::wstring uri;  // "*" matches any run of characters
+    COREWEBVIEW2_WEB_RESOURCE_CONTEXT context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL;
     std::optional<COREWEBVIEW2_WEB_RESOURCE_REQUEST_SOURCE_KINDS> sources;  // absent: deprecated
 
     bool covers(const std::wstring& address, RequestSource source) const;
@@ -61,7 +99,10 @@ public:
     // Plays a navigation of the main frame (`main_frame`) or of a frame, one
     // NavigationStarting a hop, each after the one before was let go on;
     // true for each hop the program's handler let go on. The main frame's
-    // ends with NavigationCompleted, and where every hop went on, at the last.
+    // ends with NavigationCompleted, and where every hop went on, at the last:
+    // its document comes from the program where a filter covers it (logs
+    // "document <address> answered <status>"), else from the network, which
+    // fails it with DISCONNECTED while `network_up` is false.
     std::vector<bool> navigate(const std::vector<std::wstring>& hops, bool user, bool main_frame);
     // What the program set on the request; the caller releases it.
     NewWindowRequestedArgs* raise_new_window(const std::wstring& uri);
@@ -102,16 +143,20 @@ public:
     std::wstring source;
     bool closed = false;
     bool responsive = true;
+    bool network_up = true;
+    // The document the program answered the last main-frame navigation with, if it did.
+    WebResourceResponse* answered_document = nullptr;
     UINT64 last_navigation_id = 0;
     COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL memory_target =
         COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL;
     std::vector<ICoreWebView2ExecuteScriptCompletedHandler*> waiting_scripts;
 
-    ICoreWebView2NavigationStartingEventHandler* navigation_starting = nullptr;
+    // The program adds more than one handler for these.
+    Handlers<ICoreWebView2NavigationStartingEventHandler> navigation_starting;
+    Handlers<ICoreWebView2NavigationCompletedEventHandler> navigation_completed;
+    Handlers<ICoreWebView2WebResourceRequestedEventHandler> web_resource_requested;
     ICoreWebView2NavigationStartingEventHandler* frame_navigation_starting = nullptr;
-    ICoreWebView2NavigationCompletedEventHandler* navigation_completed = nullptr;
     ICoreWebView2NewWindowRequestedEventHandler* new_window_requested = nullptr;
-    ICoreWebView2WebResourceRequestedEventHandler* web_resource_requested = nullptr;
     ICoreWebView2WebMessageReceivedEventHandler* web_message_received = nullptr;
     ICoreWebView2DownloadStartingEventHandler* download_starting = nullptr;
     ICoreWebView2ProcessFailedEventHandler* process_failed = nullptr;
