@@ -38,7 +38,7 @@ https://velinor.sk@other.example.org/ cancelled
 https://velinor.localhost/ cancelled
 velinor://localhost/index.html cancelled
 file:///C:/windows/win.ini cancelled
-javascript:alert(1) cancelled
+javascript:alert(1) not raised
 blob:https://www.velinor.sk/6f1c0b2e cancelled
 data:application/pdf;base64,JVBERi0= cancelled
 '
@@ -121,12 +121,15 @@ messages="
   printf "%s\n" "$new_windows" | while read -r address loads; do
     [ -n "$address" ] && echo "new-window $address"
   done
+  # The service's own are links the user followed, the rest links with a download attribute.
   printf "%s\n" "$downloads" | while read -r address suggested ending placed; do
+    step=download
+    case $address in https://www.velinor.sk/*) step=navigated-download ;; esac
     case $ending in
       interrupted | paused | running)
-        printf 'download %s %s %s\n' "$address" "$suggested" "$ending"
+        printf '%s %s %s %s\n' "$step" "$address" "$suggested" "$ending"
         ;;
-      ?*) printf 'download %s %s\n' "$address" "$suggested" ;;
+      ?*) printf '%s %s %s\n' "$step" "$address" "$suggested" ;;
     esac
   done
   printf "request %s %s\n" "$local" "$(windows_path "$work/root.body")"
@@ -215,6 +218,10 @@ printf "%s\n" "$downloads" | while read -r address suggested ending placed; do
 done >"$work/expected-states"
 grep '^download-state ' "$work/web.log" | diff "$work/expected-states" - ||
   { echo "downloads went otherwise"; failed=1; }
+# The navigation a download ends is no failed page: nothing stands in for it.
+if grep -E '^(document .* answered|load https://www.velinor.sk/documents/[0-9])' "$work/web.log"; then
+  echo "a download's navigation was taken for a failed page"; failed=1
+fi
 # Completed downloads hold what the runtime wrote, under their names; nothing
 # else is in the folder (no name of a download interrupted, or still running
 # when the program ended) but the test's own file, as it was.

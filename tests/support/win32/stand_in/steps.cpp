@@ -60,6 +60,10 @@ void navigate(const std::string& arguments, bool main_frame) {
         }
     }
     const auto allowed = played->view->navigate(hops, user, main_frame);
+    if (allowed.empty()) {
+        return log_line(std::string(main_frame ? "" : "frame ") + "navigation " + arguments +
+                        " not raised");
+    }
     for (std::size_t hop = 0; hop < allowed.size(); ++hop) {
         log_line(std::string(main_frame ? "" : "frame ") +
                  (hop == 0 ? "navigation " : "redirect ") + addresses[hop] +
@@ -104,8 +108,11 @@ void go_on(const std::string& address, DownloadOperation& operation, const std::
     log_download_state(address, operation, completed ? "completed" : "interrupted");
 }
 
-void download(const std::string& arguments) {
+void download(const std::string& arguments, bool navigated) {
     auto [address, suggested] = split(arguments);
+    if (navigated && !played->view->navigate_to_download(wide(address))) {
+        return log_line("download " + address + " never started");
+    }
     std::string ending = "completed";
     for (const std::string word : {"interrupted", "paused", "running"}) {
         if (suggested.ends_with(" " + word)) {
@@ -399,7 +406,9 @@ void play(const std::string& step) {
     } else if (name == "new-window") {
         new_window(arguments);
     } else if (name == "download") {
-        download(arguments);
+        download(arguments, false);
+    } else if (name == "navigated-download") {
+        download(arguments, true);
     } else if (name == "request") {
         request(arguments);
     } else if (name == "message") {

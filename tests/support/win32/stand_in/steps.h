@@ -11,14 +11,16 @@
 //                               IsUserInitiated for all when "user"; logs
 //                               "navigation <address> allowed|cancelled",
 //                               then "redirect <address> allowed|cancelled"
-//                               for each later hop raised
+//                               for each later hop raised; "navigation
+//                               <address> not raised" for a javascript: one
 //   frame-navigate <address> [user] [-> <address>]...
 //                               the same for a frame ("frame navigation ...",
 //                               "frame redirect ...")
 //   new-window <address>        raise NewWindowRequested; logs "new window
 //                               <address> handled yes|no loads <address>|nothing"
 //   download <address> <path> [interrupted|paused|running]
-//                               raise DownloadStarting with the runtime's
+//                               a link with a download attribute: raise
+//                               DownloadStarting alone, with the runtime's
 //                               suggested path; logs "download <address>
 //                               cancelled|to <path>". Unless cancelled, the
 //                               download then writes its address as the
@@ -31,6 +33,11 @@
 //                               completed|interrupted|paused|resumed|running
 //                               file yes|no", whether a file is at the result
 //                               path
+//   navigated-download <address> <path> [interrupted|paused|running]
+//                               the same after the window's navigation to
+//                               the address, for a link the user followed
+//                               (logs "download <address> never started"
+//                               where the program cancelled it)
 //   request <address> <file> [other-origin-frame|shared-worker|service-worker]
 //                               raise WebResourceRequested where a filter the
 //                               program added covers the request from that

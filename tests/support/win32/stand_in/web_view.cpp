@@ -180,6 +180,15 @@ bool WebView::raise_navigation(const Hop& hop, bool main_frame) {
     return allowed;
 }
 
+bool WebView::navigate_to_download(const std::wstring& uri) {
+    const UINT64 id = ++last_navigation_id;
+    const bool allowed =
+        raise_navigation({.uri = uri, .navigation_id = id, .user = true}, true) && !closed;
+    raise_completed(id, allowed ? COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED
+                                : COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+    return allowed;
+}
+
 void WebView::raise_completed(UINT64 navigation_id, COREWEBVIEW2_WEB_ERROR_STATUS status) {
     auto* args = new NavigationCompletedArgs(navigation_id, status);
     navigation_completed.raise(as<ICoreWebView2>(),
@@ -189,6 +198,10 @@ void WebView::raise_completed(UINT64 navigation_id, COREWEBVIEW2_WEB_ERROR_STATU
 
 std::vector<bool> WebView::navigate(const std::vector<std::wstring>& hops, bool user,
                                     bool main_frame) {
+    // Runs in the page: no document, no request, so no navigation event ("Navigation events for
+    // WebView2 apps": NavigationStarting comes where "the navigation results in a network
+    // request").
+    if (hops.empty() || _wcsnicmp(hops.front().c_str(), L"javascript:", 11) == 0) return {};
     const UINT64 id = ++last_navigation_id;
     std::vector<bool> allowed;
     for (const auto& uri : hops) {
@@ -353,7 +366,8 @@ const ICoreWebView2_22Vtbl& WebView::table() {
             later(10, [view, page = copy_of(uri)] {
                 if (!view->closed) {
                     const bool judged = !view->navigation_starting.empty();
-                    const bool allowed = view->navigate({page}, false, true).front();
+                    const auto hops = view->navigate({page}, false, true);
+                    const bool allowed = !hops.empty() && hops.front();
                     log_line("load " + utf8(page) + " " +
                              (!judged   ? "unjudged"
                               : allowed ? "allowed"

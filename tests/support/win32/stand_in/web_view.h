@@ -102,8 +102,15 @@ public:
     // ends with NavigationCompleted, and where every hop went on, at the last:
     // its document comes from the program where a filter covers it (logs
     // "document <address> answered <status>"), else from the network, which
-    // fails it with DISCONNECTED while `network_up` is false.
+    // fails it with DISCONNECTED while `network_up` is false. A javascript:
+    // address raises nothing: it runs in the page.
     std::vector<bool> navigate(const std::vector<std::wstring>& hops, bool user, bool main_frame);
+    // A link the user followed whose answer is a download: the window's
+    // NavigationStarting, then, where it went on, a failed NavigationCompleted
+    // (CONNECTION_ABORTED, one of the statuses "Applications should not just
+    // rely on" IsSuccess for) before the download starts; the page stays.
+    // True when the program let it go on.
+    bool navigate_to_download(const std::wstring& uri);
     // What the program set on the request; the caller releases it.
     NewWindowRequestedArgs* raise_new_window(const std::wstring& uri);
     // What the program set on the download, which then goes on (or is
