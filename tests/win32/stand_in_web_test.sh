@@ -14,15 +14,7 @@ failed=0
 . "$(dirname "$0")/stand_in_common.sh"
 "$wine_run" --restart-server
 
-# Wine's classes root is the machine's alone, so the recorder takes the place
-# of the machine's handler for https addresses; the prefix is shared with
-# other tests, so that handler is put back however this one ends.
-handler='HKLM\Software\Classes\https'
-"$wine_run" reg export "$handler" "$(windows_path "$work/handler.reg")" /y >/dev/null || exit 1
-trap '"$wine_run" reg import "$(windows_path "$work/handler.reg")" >/dev/null' EXIT
-trap 'exit 1' HUP INT TERM
-"$wine_run" reg add "$handler\\shell\\open\\command" /ve /f \
-  /d "\"$(windows_path "$recorder")\" \"$(windows_path "$work/opened")\" \"%1\"" >/dev/null
+. "$(dirname "$0")/https_recorder.sh"
 
 # The window's own navigations: only https on the service's two hosts.
 navigations='
