@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "process/child_process.h"
@@ -101,6 +102,53 @@ TEST_F(PageSandboxTest, ThePageRunsInItsOwnNamespacesWithoutTheUsersFiles) {
     EXPECT_FALSE(fs::exists(root / secret.relative_path())) << "the page sees the user's file";
     EXPECT_TRUE(lines_with(session().program().standard_error(), "sandbox").empty())
         << session().program().standard_error();
+}
+
+// The file the user picks is read by the confined page and sent to the
+// service, though the page's process cannot see the user's files itself.
+TEST_F(PageSandboxTest, AFileTheUserChoosesReachesThePageAndTheService) {
+    const fs::path chosen = home() / "Dokumenty" / "zmluva.txt";
+    fs::create_directories(chosen.parent_path());
+    std::ofstream(chosen) << "zmluva42";
+    stop_service();
+    start_service(site(
+        {{std::string(kServiceHost) + kStartPath, page_with_script(R"HTML(<input type="file" id="f"
+            style="position:fixed;left:0;top:0;width:400px;height:200px">)HTML",
+                                                                   R"JS(
+        const input = document.getElementById('f');
+        input.addEventListener('change', async () => {
+            const file = input.files[0];
+            report('read-' + (await file.text()));
+            const form = new FormData();
+            form.append('document', file);
+            await fetch('/upload', {method: 'POST', body: form});
+            report('sent');
+        });
+        report('ready');
+    )JS")}}));
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+    const pid_t page = page_process();
+    ASSERT_GT(page, 0);
+    ASSERT_NE(namespace_of(page, "mnt"), namespace_of(session().program().pid(), "mnt"))
+        << "the page is not confined";
+
+    click(100, 100);
+    ASSERT_TRUE(wait_until([&] {
+        const XWindow active = session().x().active_window();
+        return active != 0 && active != window();
+    })) << "no file chooser came up";
+    // The chooser takes a typed path in its location entry once it has drawn itself.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    type(chosen.string());
+    press("Return");
+    EXPECT_TRUE(reported("read-zmluva42")) << "the page could not read the chosen file";
+    EXPECT_TRUE(reported("sent"));
+    const auto upload = service().wait_for([](const HttpRequest& request) {
+        return request.method == "POST" && request.path() == "/upload";
+    });
+    ASSERT_TRUE(upload) << "nothing was sent";
+    EXPECT_NE(upload->body.find("zmluva42"), std::string::npos) << upload->body;
 }
 
 TEST_F(PageSandboxTest, WithoutBwrapThePageRunsAsBeforeAndTheProgramSaysSoOnce) {
