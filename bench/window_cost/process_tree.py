@@ -44,6 +44,12 @@ class ProcessTree:
         self._roots = list(roots)
         self._not_adopted = None if adopt_all_but is None else set(adopt_all_but) | set(roots)
 
+    def leave_out(self, pid):
+        """A child of this process started later that is not the program's, such
+        as a profiler watching it."""
+        if self._not_adopted is not None:
+            self._not_adopted.add(pid)
+
     def pids(self):
         parents = _parents()
         children = {}
