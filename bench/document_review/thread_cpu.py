@@ -46,28 +46,48 @@ def _thread_ticks(pid):
     return ticks
 
 
+def _process_ticks(pid):
+    stat = _read(f"/proc/{pid}/stat")
+    if stat is None:
+        return None
+    fields = stat[stat.rindex(")") + 2:].split()
+    # Its own time, its ended threads' included, and that of children it reaped.
+    return sum(int(value) for value in fields[11:15])
+
+
 class Snapshot:
-    """Ticks of every thread of `tree` now, with the role of each process."""
+    """Ticks of every process of `tree` and of each of its threads now. Roles
+    are read again each time: a process seen between fork and exec still
+    carries its parent's name."""
 
     def __init__(self, tree, roles):
-        self.ticks = {}
+        self.processes = {}
+        self.threads = {}
         for pid in tree.pids():
-            if pid not in roles:
-                roles[pid] = process_role(pid)
-            self.ticks.update(_thread_ticks(pid))
+            ticks = _process_ticks(pid)
+            if ticks is None:
+                continue
+            roles[pid] = process_role(pid)
+            self.processes[pid] = ticks
+            self.threads.update(_thread_ticks(pid))
 
 
 def usage(first, last, roles, seconds):
     """({role: % of a core}, {(role, thread name): % of a core}) between two
-    snapshots. A thread that ended between them counts what it did until the
-    first; one started meanwhile counts from zero."""
+    snapshots. A process keeps what its ended threads used; a thread started
+    meanwhile counts from zero, one that ended is in its process's share only."""
+    def share(ticks):
+        return 100.0 * ticks / _CLOCK_TICKS / seconds
+
     by_role, by_thread = {}, {}
-    for key, (name, ticks) in last.ticks.items():
-        used = ticks - first.ticks.get(key, (name, 0))[1]
-        if used <= 0:
-            continue
-        share = 100.0 * used / _CLOCK_TICKS / seconds
-        role = roles.get(key[0], "?")
-        by_role[role] = by_role.get(role, 0.0) + share
-        by_thread[(role, name)] = by_thread.get((role, name), 0.0) + share
+    for pid, ticks in last.processes.items():
+        used = ticks - first.processes.get(pid, 0)
+        if used > 0:
+            role = roles.get(pid, "?")
+            by_role[role] = by_role.get(role, 0.0) + share(used)
+    for key, (name, ticks) in last.threads.items():
+        used = ticks - first.threads.get(key, (name, 0))[1]
+        if used > 0:
+            role = roles.get(key[0], "?")
+            by_thread[(role, name)] = by_thread.get((role, name), 0.0) + share(used)
     return by_role, by_thread
