@@ -17,17 +17,19 @@ WINDOW_SIZE = (1180, 820)
 _MENU_ITEM = re.compile(r"\((-?\d+), \{[^{}]*'label': <'([^']*)'>")
 
 
-def _fresh_home(folder):
-    return {
+def _fresh_home(folder, accessibility):
+    environment = {
         "HOME": str(folder),
         "XDG_DATA_HOME": str(folder / "data"),
         "XDG_CACHE_HOME": str(folder / "cache"),
         "XDG_CONFIG_HOME": str(folder / "config"),
         "XDG_RUNTIME_DIR": str(folder),
+    }
+    if not accessibility:
         # As in the end-to-end tests. The web engine may still start the
         # accessibility bus; it runs under the session bus, counted as desktop.
-        "NO_AT_BRIDGE": "1",
-    }
+        environment["NO_AT_BRIDGE"] = "1"
+    return environment
 
 
 def _start(command, environment, home):
@@ -95,6 +97,9 @@ class VelinorRun:
 
 class Velinor:
     key = "velinor"
+    # With the toolkit's bridge to the accessibility bus, as on a desktop
+    # where a screen reader may start at any time.
+    accessibility = False
     name = "Velinor"
     hide_method = "its tray menu item \"Skryť\", chosen over D-Bus"
 
@@ -106,7 +111,7 @@ class Velinor:
         pass
 
     def launch(self, desktop, home, host):
-        environment = desktop.environment(_fresh_home(home))
+        environment = desktop.environment(_fresh_home(home, self.accessibility))
         environment["GDK_BACKEND"] = "x11"
         environment.update(self._extra_environment)
         return VelinorRun(_start([self.executable], environment, home), environment)
@@ -129,6 +134,7 @@ class ChromiumRun:
 
 class Chromium:
     key = "chromium"
+    accessibility = False
     name = "chromium --app"
     hide_method = "xdotool windowunmap (it has no tray)"
 
@@ -161,4 +167,5 @@ class Chromium:
             # Without its sandbox it would show, sometimes only after the load,
             # a warning bar above the page that shrinks the page's viewport.
             command += ["--no-sandbox", "--test-type"]
-        return ChromiumRun(_start(command, desktop.environment(_fresh_home(home)), home))
+        environment = desktop.environment(_fresh_home(home, self.accessibility))
+        return ChromiumRun(_start(command, environment, home))
