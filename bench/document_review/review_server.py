@@ -1,13 +1,13 @@
 """The document page at the service's start address over HTTPS, and the phases
 it reports, each handed to the bench before the page gets its answer."""
 
-import http.server
 import json
-import ssl
 import threading
 import time
 import urllib.parse
 from pathlib import Path
+
+from page_server import HttpsService, ServiceHandler
 
 START_PATH = "/documents/create"
 PAGE = Path(__file__).resolve().parent / "document.html"
@@ -25,18 +25,13 @@ class ReviewServer:
         self._run = ""
         self._phases = {}  # run id -> [(monotonic time, name, body)]
         self._on_phase = on_phase
-        self._httpd = http.server.ThreadingHTTPServer(address, _handler_for(self))
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(cert_file, key_file)
-        self._httpd.socket = context.wrap_socket(self._httpd.socket, server_side=True)
-        self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
+        self._service = HttpsService(address, cert_file, key_file, _handler_for(self))
 
     def start(self):
-        self._thread.start()
+        self._service.start()
 
     def stop(self):
-        self._httpd.shutdown()
-        self._httpd.server_close()
+        self._service.stop()
 
     def serve(self, run, size):
         text = PAGE.read_text(encoding="utf-8")
@@ -73,9 +68,7 @@ class ReviewServer:
 
 
 def _handler_for(server):
-    class Handler(http.server.BaseHTTPRequestHandler):
-        protocol_version = "HTTP/1.1"
-
+    class Handler(ServiceHandler):
         def do_GET(self):
             if urllib.parse.urlsplit(self.path).path == START_PATH:
                 self._reply(200, "text/html; charset=utf-8", server._page_body())
@@ -93,16 +86,5 @@ def _handler_for(server):
             reply = server._phase(query.get("run", [""])[0], query.get("name", [""])[0],
                                   json.loads(body or b"{}"))
             self._reply(200, "application/json", json.dumps(reply).encode())
-
-        def _reply(self, code, content_type, body):
-            self.send_response(code)
-            self.send_header("Content-Type", content_type)
-            self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-store")
-            self.end_headers()
-            self.wfile.write(body)
-
-        def log_message(self, format, *args):
-            pass
 
     return Handler

@@ -13,6 +13,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "window_cost"))
 
+from desktop import wait_until  # noqa: E402
 from process_tree import ProcessTree, end_tree  # noqa: E402
 from thread_cpu import Snapshot, process_role, usage  # noqa: E402
 
@@ -36,13 +37,6 @@ print("burnt", flush=True)
 sys.stdin.readline()
 stay.set()
 """
-
-
-def wait_for(predicate, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while not predicate() and time.monotonic() < deadline:
-        time.sleep(0.01)
-    return predicate()
 
 
 class ThreadCpuTest(unittest.TestCase):
@@ -74,8 +68,9 @@ class ThreadCpuTest(unittest.TestCase):
             tree = ProcessTree([process.pid])
             try:
                 roles = {}
-                self.assertTrue(wait_for(lambda: Snapshot(tree, roles) and
-                                         roles.get(process.pid) == "sleep"), roles)
+                self.assertTrue(wait_until(lambda: Snapshot(tree, roles) and
+                                           roles.get(process.pid) == "sleep", 10, step=0.01),
+                                roles)
             finally:
                 process.kill()
 

@@ -23,19 +23,13 @@ class PageServer:
         self._run = ""
         self._loads = {}  # run id -> [(monotonic time, viewport)]
         self._fetches = {}  # run id -> [(monotonic time, frames the page had drawn)]
-        handler = _handler_for(self)
-        self._httpd = http.server.ThreadingHTTPServer(address, handler)
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(cert_file, key_file)
-        self._httpd.socket = context.wrap_socket(self._httpd.socket, server_side=True)
-        self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
+        self._service = HttpsService(address, cert_file, key_file, _handler_for(self))
 
     def start(self):
-        self._thread.start()
+        self._service.start()
 
     def stop(self):
-        self._httpd.shutdown()
-        self._httpd.server_close()
+        self._service.stop()
 
     def serve(self, page_name, run):
         text = (PAGES_DIR / f"{page_name}.html").read_text(encoding="utf-8")
@@ -75,10 +69,44 @@ class PageServer:
             return len(reports)
 
 
+class HttpsService:
+    """`handler` answering over TLS on `address`, from a thread of its own."""
+
+    def __init__(self, address, cert_file, key_file, handler):
+        self._httpd = http.server.ThreadingHTTPServer(address, handler)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert_file, key_file)
+        self._httpd.socket = context.wrap_socket(self._httpd.socket, server_side=True)
+        self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
+
+    def start(self):
+        self._thread.start()
+
+    def stop(self):
+        self._httpd.shutdown()
+        self._httpd.server_close()
+
+
+class ServiceHandler(http.server.BaseHTTPRequestHandler):
+    """Answers as the service does: keep-alive, so that fetches reuse the
+    connection, nothing cached, and no log line per request."""
+
+    protocol_version = "HTTP/1.1"
+
+    def _reply(self, code, content_type, body):
+        self.send_response(code)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, format, *args):
+        pass
+
+
 def _handler_for(server):
-    class Handler(http.server.BaseHTTPRequestHandler):
-        # Keep-alive, as a real service answers: fetches reuse the connection.
-        protocol_version = "HTTP/1.1"
+    class Handler(ServiceHandler):
 
         def do_GET(self):
             url = urllib.parse.urlsplit(self.path)
@@ -95,16 +123,5 @@ def _handler_for(server):
                 self._reply(200, "application/json", json.dumps({"count": count}).encode())
             else:
                 self._reply(404, "text/plain", b"not found")
-
-        def _reply(self, code, content_type, body):
-            self.send_response(code)
-            self.send_header("Content-Type", content_type)
-            self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-store")
-            self.end_headers()
-            self.wfile.write(body)
-
-        def log_message(self, format, *args):
-            pass
 
     return Handler
