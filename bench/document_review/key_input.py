@@ -3,25 +3,21 @@ reach the focused window, without a process per key."""
 
 import ctypes
 
+from desktop import open_display
+
 
 class KeyInput:
     def __init__(self, display_name):
-        x = ctypes.CDLL("libX11.so.6")
+        x, self._display = open_display(display_name)
         xtest = ctypes.CDLL("libXtst.so.6")
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
         x.XStringToKeysym.restype = ctypes.c_ulong
         x.XStringToKeysym.argtypes = [ctypes.c_char_p]
         x.XKeysymToKeycode.restype = ctypes.c_ubyte
         x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x.XFlush.argtypes = [ctypes.c_void_p]
-        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                             ctypes.c_ulong]
         self._x, self._xtest = x, xtest
-        self._display = x.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise RuntimeError(f"cannot open display {display_name}")
 
     def press(self, character):
         """Presses and releases the key of a lowercase letter or a space."""

@@ -31,14 +31,25 @@ class _WindowAttributes(ctypes.Structure):
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 
 
+def open_display(display_name):
+    """(Xlib, a connection to `display_name`); callers declare the further
+    calls they make on the same library object."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError(f"cannot open display {display_name}")
+    return x, display
+
+
 class XWindows:
     """Managed windows by owner process, read without spawning a process per look:
     exec -> mapped is polled every few milliseconds while a program starts."""
 
     def __init__(self, display_name):
-        x = ctypes.CDLL("libX11.so.6")
-        x.XOpenDisplay.restype = ctypes.c_void_p
-        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x, self._display = open_display(display_name)
         x.XDefaultRootWindow.restype = ctypes.c_ulong
         x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
         x.XInternAtom.restype = ctypes.c_ulong
@@ -52,15 +63,11 @@ class XWindows:
             ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_WindowAttributes)]
         x.XFree.argtypes = [ctypes.c_void_p]
         x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
         # Windows vanish between two requests; Xlib's default handler would end
         # this process on the BadWindow that follows.
         self._on_error = _ERROR_HANDLER(lambda display, event: 0)
         x.XSetErrorHandler(self._on_error)
         self._x = x
-        self._display = x.XOpenDisplay(display_name.encode())
-        if not self._display:
-            raise RuntimeError(f"cannot open display {display_name}")
         self._root = x.XDefaultRootWindow(self._display)
         self._client_list = x.XInternAtom(self._display, b"_NET_CLIENT_LIST", 0)
         self._wm_pid = x.XInternAtom(self._display, b"_NET_WM_PID", 0)
