@@ -50,6 +50,9 @@ std::unique_ptr<ProgramSession> ProgramSession::start(Options options) {
          options.bus_override.empty() ? session->bus_->address() : options.bus_override},
         {"GDK_BACKEND", "x11"},
         {"NO_AT_BRIDGE", "1"},
+        // The test's bus starts no settings service, so every setting the
+        // toolkit's dialogs save would fail and be taken back while they run.
+        {"GSETTINGS_BACKEND", "memory"},
         {"ASAN_OPTIONS", VELINOR_PROGRAM_ASAN_OPTIONS},
     };
     for (auto& [name, value] : options.environment) session->environment_[name] = value;

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "a11y/accessible_desktop.h"
 #include "process/child_process.h"
 #include "process/process_tree.h"
 #include "service/service_fixture.h"
@@ -107,6 +107,8 @@ TEST_F(PageSandboxTest, ThePageRunsInItsOwnNamespacesWithoutTheUsersFiles) {
 // The file the user picks is read by the confined page and sent to the
 // service, though the page's process cannot see the user's files itself.
 TEST_F(PageSandboxTest, AFileTheUserChoosesReachesThePageAndTheService) {
+    auto desktop = AccessibleDesktop::start();
+    ASSERT_TRUE(desktop) << desktop.error().text;
     const fs::path chosen = home() / "Dokumenty" / "zmluva.txt";
     fs::create_directories(chosen.parent_path());
     std::ofstream(chosen) << "zmluva42";
@@ -126,7 +128,7 @@ TEST_F(PageSandboxTest, AFileTheUserChoosesReachesThePageAndTheService) {
         });
         report('ready');
     )JS")}}));
-    start_program();
+    start_program((*desktop)->program_environment());
     ASSERT_TRUE(reported("ready"));
     const pid_t page = page_process();
     ASSERT_GT(page, 0);
@@ -138,9 +140,32 @@ TEST_F(PageSandboxTest, AFileTheUserChoosesReachesThePageAndTheService) {
         const XWindow active = session().x().active_window();
         return active != 0 && active != window();
     })) << "no file chooser came up";
-    // The chooser takes a typed path in its location entry once it has drawn itself.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    type(chosen.string());
+    // Keys typed before the chooser's location entry has the keyboard are lost,
+    // so the test waits for it as a user would look for it.
+    const pid_t program = session().program().pid();
+    // The key that opens the entry also closes it, so it is pressed again only
+    // when the entry has not come after a while.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        press("ctrl+l");
+        if (wait_until([&] { return (*desktop)->focused_entry_text(program).has_value(); },
+                       std::chrono::seconds(10))) {
+            break;
+        }
+    }
+    ASSERT_TRUE((*desktop)->focused_entry_text(program).has_value())
+        << "the chooser's location entry did not take the keyboard";
+    // Its completion may still be loading the folder and drop a key; a user
+    // would see that and type the path again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        press("ctrl+a");
+        type(chosen.string());
+        if (wait_until([&] { return (*desktop)->focused_entry_text(program) == chosen.string(); },
+                       std::chrono::seconds(10))) {
+            break;
+        }
+    }
+    ASSERT_EQ((*desktop)->focused_entry_text(program), chosen.string())
+        << "the chooser's location entry does not hold the typed path";
     press("Return");
     EXPECT_TRUE(reported("read-zmluva42")) << "the page could not read the chosen file";
     EXPECT_TRUE(reported("sent"));

@@ -24,10 +24,11 @@ constexpr const char* kRegistryName = "org.a11y.atspi.Registry";
 constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kAction = "org.a11y.atspi.Action";
+constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr std::chrono::seconds kStartTimeout{10};
 constexpr int kCallTimeoutMs = 5000;
-// The window's widgets are near the top.
-constexpr int kMaxDepth = 12;
+// The widgets of the window and its dialogs are near the top.
+constexpr int kMaxDepth = 16;
 
 struct Element {
     std::string bus_name;
@@ -82,7 +83,7 @@ std::string name_of(GDBusConnection* bus, const Element& element) {
     return name;
 }
 
-bool showing(GDBusConnection* bus, const Element& element) {
+bool has_state(GDBusConnection* bus, const Element& element, AtspiStateType state) {
     GVariant* reply = call(bus, element, kAccessible, "GetState", nullptr, "(au)");
     if (reply == nullptr) return false;
     GVariantIter* iter = nullptr;
@@ -92,8 +93,12 @@ bool showing(GDBusConnection* bus, const Element& element) {
     while (g_variant_iter_next(iter, "u", &word)) words.push_back(word);
     g_variant_iter_free(iter);
     g_variant_unref(reply);
-    constexpr unsigned kBit = ATSPI_STATE_SHOWING;
-    return words.size() > kBit / 32 && (words[kBit / 32] & (1u << (kBit % 32))) != 0;
+    const unsigned bit = state;
+    return words.size() > bit / 32 && (words[bit / 32] & (1u << (bit % 32))) != 0;
+}
+
+bool showing(GDBusConnection* bus, const Element& element) {
+    return has_state(bus, element, ATSPI_STATE_SHOWING);
 }
 
 std::optional<pid_t> process_of(GDBusConnection* bus, const std::string& bus_name) {
@@ -121,6 +126,21 @@ std::optional<Element> find(GDBusConnection* bus, const Element& element, AtspiR
     for (const Element& child : children_of(bus, element)) {
         if (child.bus_name != element.bus_name) continue;
         if (auto found = find(bus, child, role, name, depth + 1)) return found;
+    }
+    return std::nullopt;
+}
+
+// The focused text entry below `element` among the application's own widgets.
+std::optional<Element> find_focused_entry(GDBusConnection* bus, const Element& element,
+                                          int depth = 0) {
+    if (depth > kMaxDepth) return std::nullopt;
+    if (role_of(bus, element) == static_cast<std::uint32_t>(ATSPI_ROLE_TEXT) &&
+        has_state(bus, element, ATSPI_STATE_FOCUSED) && showing(bus, element)) {
+        return element;
+    }
+    for (const Element& child : children_of(bus, element)) {
+        if (child.bus_name != element.bus_name) continue;
+        if (auto found = find_focused_entry(bus, child, depth + 1)) return found;
     }
     return std::nullopt;
 }
@@ -194,6 +214,23 @@ bool AccessibleDesktop::press_button(pid_t program, const std::string& text) con
     g_variant_get(reply, "(b)", &done);
     g_variant_unref(reply);
     return done != FALSE;
+}
+
+std::optional<std::string> AccessibleDesktop::focused_entry_text(pid_t program) const {
+    for (const Element& application : children_of(connection_, {kRegistryName, kRootPath})) {
+        if (process_of(connection_, application.bus_name) != program) continue;
+        const auto entry = find_focused_entry(connection_, application);
+        if (!entry) continue;
+        GVariant* reply =
+            call(connection_, *entry, kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)");
+        if (reply == nullptr) return std::nullopt;
+        const gchar* text = nullptr;
+        g_variant_get(reply, "(&s)", &text);
+        std::string result = text;
+        g_variant_unref(reply);
+        return result;
+    }
+    return std::nullopt;
 }
 
 }  // namespace e2e

@@ -31,6 +31,10 @@ public:
     // Presses the button with that text the program shows; false when there is none.
     bool press_button(pid_t program, const std::string& text) const;
 
+    // The text in the entry that has the keyboard, in any of the program's
+    // windows; absent while none has.
+    std::optional<std::string> focused_entry_text(pid_t program) const;
+
     // What a program needs in its environment to join.
     Environment program_environment() const;
 
