@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "a11y/accessible_desktop.h"
@@ -64,13 +63,18 @@ TEST_F(PageAidsTest, ASlovakMisspellingGetsItsCorrectionFromTheContextMenu) {
         report('ready');
     )JS")}}));
 
-    start_program();
+    auto desktop = AccessibleDesktop::start();
+    ASSERT_TRUE(desktop) << desktop.error().text;
+    start_program((*desktop)->program_environment());
     ASSERT_TRUE(reported("ready"));
     type("dokumnet ");
     ASSERT_TRUE(reported("value=dokumnet%20"));
-    // The first entries of the menu over a misspelt word are its corrections.
+    // The first entries of the menu over a misspelt word are its corrections;
+    // keys pressed before the menu is up would go to the page.
     right_click(40, 18);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(wait_until([&] {
+        return (*desktop)->shows_menu_item(session().program().pid(), "dokument");
+    })) << "no correction offered in the context menu";
     press("Down");
     press("Return");
     EXPECT_TRUE(reported("value=dokument%20"));

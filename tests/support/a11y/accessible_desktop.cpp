@@ -204,6 +204,10 @@ bool AccessibleDesktop::shows_button(pid_t program, const std::string& text) con
     return find_in(program, ATSPI_ROLE_PUSH_BUTTON, text).has_value();
 }
 
+bool AccessibleDesktop::shows_menu_item(pid_t program, const std::string& text) const {
+    return find_in(program, ATSPI_ROLE_MENU_ITEM, text).has_value();
+}
+
 bool AccessibleDesktop::press_button(pid_t program, const std::string& text) const {
     const auto button = find_in(program, ATSPI_ROLE_PUSH_BUTTON, text);
     if (!button) return false;

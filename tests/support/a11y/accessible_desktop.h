@@ -25,9 +25,10 @@ public:
     AccessibleDesktop(const AccessibleDesktop&) = delete;
     AccessibleDesktop& operator=(const AccessibleDesktop&) = delete;
 
-    // Whether the program shows a label or a push button with that text.
+    // Whether the program shows a label, a push button or a menu entry with that text.
     bool shows_label(pid_t program, const std::string& text) const;
     bool shows_button(pid_t program, const std::string& text) const;
+    bool shows_menu_item(pid_t program, const std::string& text) const;
     // Presses the button with that text the program shows; false when there is none.
     bool press_button(pid_t program, const std::string& text) const;
 
