@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,34 +114,16 @@ std::optional<pid_t> process_of(GDBusConnection* bus, const std::string& bus_nam
     return static_cast<pid_t>(pid);
 }
 
-// The first showing element of that role and name below `element`, among the
-// application's own: the page's content lives in another process, which may be
-// the one that does not answer.
-std::optional<Element> find(GDBusConnection* bus, const Element& element, AtspiRole role,
-                            const std::string& name, int depth = 0) {
+// The first element below `element` that `wanted` accepts, among the
+// application's own: the page's content lives in another process, which may
+// be the one that does not answer.
+std::optional<Element> find(GDBusConnection* bus, const Element& element,
+                            const std::function<bool(const Element&)>& wanted, int depth = 0) {
     if (depth > kMaxDepth) return std::nullopt;
-    if (role_of(bus, element) == static_cast<std::uint32_t>(role) &&
-        name_of(bus, element) == name && showing(bus, element)) {
-        return element;
-    }
+    if (wanted(element)) return element;
     for (const Element& child : children_of(bus, element)) {
         if (child.bus_name != element.bus_name) continue;
-        if (auto found = find(bus, child, role, name, depth + 1)) return found;
-    }
-    return std::nullopt;
-}
-
-// The focused text entry below `element` among the application's own widgets.
-std::optional<Element> find_focused_entry(GDBusConnection* bus, const Element& element,
-                                          int depth = 0) {
-    if (depth > kMaxDepth) return std::nullopt;
-    if (role_of(bus, element) == static_cast<std::uint32_t>(ATSPI_ROLE_TEXT) &&
-        has_state(bus, element, ATSPI_STATE_FOCUSED) && showing(bus, element)) {
-        return element;
-    }
-    for (const Element& child : children_of(bus, element)) {
-        if (child.bus_name != element.bus_name) continue;
-        if (auto found = find_focused_entry(bus, child, depth + 1)) return found;
+        if (auto found = find(bus, child, wanted, depth + 1)) return found;
     }
     return std::nullopt;
 }
@@ -189,7 +172,11 @@ std::optional<std::pair<std::string, std::string>> AccessibleDesktop::find_in(
     pid_t program, int role, const std::string& name) const {
     for (const Element& application : children_of(connection_, {kRegistryName, kRootPath})) {
         if (process_of(connection_, application.bus_name) != program) continue;
-        if (auto found = find(connection_, application, static_cast<AtspiRole>(role), name)) {
+        const auto found = find(connection_, application, [&](const Element& element) {
+            return role_of(connection_, element) == static_cast<std::uint32_t>(role) &&
+                   name_of(connection_, element) == name && showing(connection_, element);
+        });
+        if (found) {
             return std::make_pair(found->bus_name, found->path);
         }
     }
@@ -223,7 +210,11 @@ bool AccessibleDesktop::press_button(pid_t program, const std::string& text) con
 std::optional<std::string> AccessibleDesktop::focused_entry_text(pid_t program) const {
     for (const Element& application : children_of(connection_, {kRegistryName, kRootPath})) {
         if (process_of(connection_, application.bus_name) != program) continue;
-        const auto entry = find_focused_entry(connection_, application);
+        const auto entry = find(connection_, application, [&](const Element& element) {
+            return role_of(connection_, element) == static_cast<std::uint32_t>(ATSPI_ROLE_TEXT) &&
+                   has_state(connection_, element, ATSPI_STATE_FOCUSED) &&
+                   showing(connection_, element);
+        });
         if (!entry) continue;
         GVariant* reply =
             call(connection_, *entry, kText, "GetText", g_variant_new("(ii)", 0, -1), "(s)");
