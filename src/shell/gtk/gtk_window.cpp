@@ -85,6 +85,7 @@ void GtkNativeWindow::release_view() {
     process_recovery_.reset();
     engine_notice_.reset();
     find_bar_.reset();
+    file_chooser_.reset();
     notices_.reset();
     link_bubble_.reset();
     permission_bar_.reset();
@@ -107,6 +108,7 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon,
         gtk_window_set_icon(GTK_WINDOW(window_), pixbuf_from(*icon).get());
     }
     find_bar_ = std::make_unique<FindBar>(web_view_);
+    file_chooser_ = std::make_unique<FileChooser>(web_view_);
     notices_ = std::make_unique<DownloadNotices>();
     link_bubble_ = std::make_unique<LinkBubble>(web_view_);
     permission_bar_ = std::make_unique<PermissionBar>(web_view_, settings_.navigation_filter);

@@ -19,6 +19,7 @@
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/drop_target.h"
 #include "shell/gtk/engine_notice.h"
+#include "shell/gtk/file_chooser.h"
 #include "shell/gtk/find_bar.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/link_bubble.h"
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<EngineNotice> engine_notice_;
     std::unique_ptr<ProcessRecovery> process_recovery_;
     std::unique_ptr<FindBar> find_bar_;
+    std::unique_ptr<FileChooser> file_chooser_;
     std::unique_ptr<DownloadNotices> notices_;
     std::unique_ptr<LinkBubble> link_bubble_;
     std::unique_ptr<PermissionBar> permission_bar_;

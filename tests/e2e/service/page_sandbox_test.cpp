@@ -166,6 +166,7 @@ TEST_F(PageSandboxTest, AFileTheUserChoosesReachesThePageAndTheService) {
     }
     ASSERT_EQ((*desktop)->focused_entry_text(program), chosen.string())
         << "the chooser's location entry does not hold the typed path";
+    // Return right after the last key, as a quick typist or a paste does, opens the file.
     press("Return");
     EXPECT_TRUE(reported("read-zmluva42")) << "the page could not read the chosen file";
     EXPECT_TRUE(reported("sent"));
