@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,6 +80,27 @@ shell::Status bind_over(const fs::path& source, const char* target) {
     return shell::ok();
 }
 
+// X servers on displays of the same number in different network namespaces
+// each take the socket file of that number in the one shared folder, since
+// their other socket is per namespace: a second test's server would take the
+// file of the first, and the first program's confined page, which reaches
+// its server only through that file, could no longer draw. The sandbox's X
+// servers keep their socket files in a folder of its own.
+shell::Status make_x_socket_folder_private(const fs::path& own) {
+    constexpr const char* kSocketFolder = "/tmp/.X11-unix";
+    constexpr mode_t kSticky = 01777;
+    for (const fs::path& folder : {own, fs::path(kSocketFolder)}) {
+        if (mkdir(folder.c_str(), kSticky) != 0 && errno != EEXIST) {
+            return system_failure("cannot make " + folder.string());
+        }
+    }
+    if (chmod(own.c_str(), kSticky) != 0) return system_failure("cannot open " + own.string());
+    if (mount(own.c_str(), kSocketFolder, nullptr, MS_BIND, nullptr) != 0) {
+        return system_failure(std::string("cannot bind a folder over ") + kSocketFolder);
+    }
+    return shell::ok();
+}
+
 // Loopback up with a second address, and the default route through it.
 // Name lookups for one address family find nothing while the machine has no
 // address of that family but 127.0.0.1, hence the second one.
@@ -141,6 +163,7 @@ shell::Result<std::unique_ptr<ServiceSandbox>> ServiceSandbox::enter(
     }
     VELINOR_TRY(bind_over(folder / "hosts", "/etc/hosts"));
     VELINOR_TRY(bind_over(folder / "ca.pem", "/etc/ssl/certs/ca-certificates.crt"));
+    VELINOR_TRY(make_x_socket_folder_private(folder / "x11"));
     VELINOR_TRY(bring_up_loopback());
     return sandbox;
 }
