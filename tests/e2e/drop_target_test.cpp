@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 using shell::DragDrop;
 using Kind = shell::DragDrop::Kind;
 
-constexpr auto kAnswerTimeout = 20s;
+constexpr auto kReplyTimeout = 20s;
 
 // A private display without a window manager, with GTK initialised on it once per process.
 bool gtk_on_private_display() {
@@ -120,10 +120,10 @@ TEST_P(DropTargetEvents, RaisesEnterOverAndDropOrLeaveForFilesOnly) {
     std::optional<XdndAnswer> finished;
     run([&] {
         source.enter(source.aware_window_at(first.x, first.y), row.offer);
-        if (!source.move(first.x, first.y, kAnswerTimeout)) return;
-        if (!source.move(second.x, second.y, kAnswerTimeout)) return;
+        if (!source.move(first.x, first.y, kReplyTimeout)) return;
+        if (!source.move(second.x, second.y, kReplyTimeout)) return;
         if (row.drop) {
-            finished = source.drop(kAnswerTimeout);
+            finished = source.drop(kReplyTimeout);
         } else {
             source.leave();
         }
@@ -142,25 +142,26 @@ TEST_P(DropTargetEvents, RaisesEnterOverAndDropOrLeaveForFilesOnly) {
     EXPECT_EQ(events_, row.events);
 }
 
-const XdndSource::Offer kFiles{{"text/uri-list", "file:///tmp/a.pdf\r\nfile:///tmp/b%20c.txt\r\n"}};
-const XdndSource::Offer kLink{{"text/uri-list", "https://example.com/\r\n"}};
-const XdndSource::Offer kText{{"text/plain", "/tmp/a.pdf"}};
+const XdndSource::Offer kFileOffer{
+    {"text/uri-list", "file:///tmp/a.pdf\r\nfile:///tmp/b%20c.txt\r\n"}};
+const XdndSource::Offer kLinkOffer{{"text/uri-list", "https://example.com/\r\n"}};
+const XdndSource::Offer kTextOffer{{"text/plain", "/tmp/a.pdf"}};
 
 INSTANTIATE_TEST_SUITE_P(Drags, DropTargetEvents,
                          ::testing::Values(DropCase{"FilesDropped",
-                                                    kFiles,
+                                                    kFileOffer,
                                                     true,
                                                     {"enter /tmp/a.pdf /tmp/b c.txt at 50,40",
                                                      "over at 70,65",
                                                      "drop /tmp/a.pdf /tmp/b c.txt at 70,65"}},
                                            DropCase{"FilesLeft",
-                                                    kFiles,
+                                                    kFileOffer,
                                                     false,
                                                     {"enter /tmp/a.pdf /tmp/b c.txt at 50,40",
                                                      "over at 70,65", "leave"}},
-                                           DropCase{"LinkDropped", kLink, true, {}},
-                                           DropCase{"LinkLeft", kLink, false, {}},
-                                           DropCase{"TextDropped", kText, true, {}}),
+                                           DropCase{"LinkDropped", kLinkOffer, true, {}},
+                                           DropCase{"LinkLeft", kLinkOffer, false, {}},
+                                           DropCase{"TextDropped", kTextOffer, true, {}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

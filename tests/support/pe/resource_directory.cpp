@@ -8,7 +8,7 @@ namespace pe {
 namespace {
 
 constexpr std::uint64_t kTableHeaderSize = 16;
-constexpr std::uint64_t kEntrySize = 8;
+constexpr std::uint64_t kDirectoryEntrySize = 8;
 constexpr std::uint64_t kDataEntrySize = 16;
 constexpr std::uint32_t kHighBit = 0x8000'0000;
 
@@ -37,11 +37,11 @@ private:
         const std::uint16_t named = *read_u16(directory_, offset + 12);
         const std::uint16_t numbered = *read_u16(directory_, offset + 14);
         const std::uint64_t count = std::uint64_t{named} + numbered;
-        if (!fits(directory_, offset + kTableHeaderSize, count * kEntrySize)) {
+        if (!fits(directory_, offset + kTableHeaderSize, count * kDirectoryEntrySize)) {
             return fail_at(offset, "has entries past the end of the directory");
         }
         for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t at = offset + kTableHeaderSize + i * kEntrySize;
+            const std::uint64_t at = offset + kTableHeaderSize + i * kDirectoryEntrySize;
             auto entry = read_entry(at, i < named);
             if (!entry)
                 return fail_at(offset, "entry " + std::to_string(i) + ": " + entry.error().text);

@@ -5,7 +5,7 @@
 namespace pe {
 namespace {
 
-constexpr std::uint64_t kHeaderSize = 6;
+constexpr std::uint64_t kVersionHeaderSize = 6;
 constexpr std::uint16_t kFixedInfoSize = 52;
 constexpr std::uint16_t kBinaryValue = 0;
 constexpr std::uint16_t kTextValue = 1;
@@ -29,7 +29,7 @@ public:
 
     shell::Result<Block> block_at(std::uint64_t begin, std::uint64_t limit) const {
         const std::optional<std::uint16_t> length = read_u16(resource_, begin);
-        if (!length || *length < kHeaderSize || begin + *length > limit) {
+        if (!length || *length < kVersionHeaderSize || begin + *length > limit) {
             return shell::fail("block at offset " + std::to_string(begin) +
                                " does not fit in its parent");
         }
@@ -38,7 +38,7 @@ public:
         block.value_length = *read_u16(resource_, begin + 2);
         block.type = *read_u16(resource_, begin + 4);
         std::u16string key;
-        std::uint64_t at = begin + kHeaderSize;
+        std::uint64_t at = begin + kVersionHeaderSize;
         for (;; at += 2) {
             if (at + 2 > block.end) {
                 return shell::fail("block at offset " + std::to_string(begin) +

@@ -9,7 +9,7 @@ namespace e2e {
 
 namespace {
 
-constexpr auto kStartTimeout = std::chrono::seconds(20);
+constexpr auto kDisplayStartTimeout = std::chrono::seconds(20);
 
 }  // namespace
 
@@ -24,7 +24,7 @@ shell::Result<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(Options opt
                 "-screen",       "0",          screen,
                 "-nolisten",     "tcp",        "-noreset"};
         },
-        inherited_environment(), kStartTimeout);
+        inherited_environment(), kDisplayStartTimeout);
     if (!server) return shell::fail(server.error());
 
     std::unique_ptr<VirtualDisplay> display(
@@ -36,7 +36,8 @@ shell::Result<std::unique_ptr<VirtualDisplay>> VirtualDisplay::start(Options opt
                            ChildProcess::start({"/usr/bin/openbox", "--sm-disable"}, environment));
         display->window_manager_ = std::make_unique<ChildProcess>(std::move(manager));
         VELINOR_TRY_ASSIGN(auto inspector, XDesktop::open(display->name_));
-        if (!wait_until([&] { return inspector->window_manager_running(); }, kStartTimeout)) {
+        if (!wait_until([&] { return inspector->window_manager_running(); },
+                        kDisplayStartTimeout)) {
             return shell::fail("the window manager did not start");
         }
     }

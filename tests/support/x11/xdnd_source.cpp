@@ -14,7 +14,7 @@ constexpr long kVersion = 5;
 
 // The target may go away while a drag is under way; that is for the test to see, not a reason
 // to end the test process.
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+int ignore_drop_x_error(Display*, XErrorEvent*) { return 0; }
 
 // Waits for the next event of the connection until the deadline; false when none came.
 bool next_event(Display* display, std::chrono::steady_clock::time_point deadline, XEvent& event) {
@@ -32,7 +32,7 @@ bool next_event(Display* display, std::chrono::steady_clock::time_point deadline
 }  // namespace
 
 shell::Result<std::unique_ptr<XdndSource>> XdndSource::open(const std::string& display) {
-    XSetErrorHandler(&ignore_x_error);
+    XSetErrorHandler(&ignore_drop_x_error);
     Display* connection = XOpenDisplay(display.c_str());
     if (connection == nullptr) return shell::fail("cannot open display " + display);
     XSetWindowAttributes attributes{};

@@ -20,12 +20,12 @@ namespace {
 
 constexpr std::string_view kOrigin = "velinor://localhost";
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes_from(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::vector<std::uint8_t> compressed(std::string_view text) {
-    return embed_files::compress_brotli(bytes_of(text)).value();
+    return embed_files::compress_brotli(bytes_from(text)).value();
 }
 
 std::vector<std::uint8_t> read_start_page() {
@@ -197,11 +197,11 @@ TEST(LocalOrigin, SkipsDamagedEntries) {
     extended.push_back(0);
 
     FixtureTable fixture;
-    fixture.add_stream("/x", bytes_of("not a Brotli stream"))
+    fixture.add_stream("/x", bytes_from("not a Brotli stream"))
         .add_stream("/x.html", truncated)
         .add_stream("/x/index.html", extended)
         .add_stream("/y", {})
-        .add_stream("/z", bytes_of("not a Brotli stream"))
+        .add_stream("/z", bytes_from("not a Brotli stream"))
         .add("/z.html", "<p>z.html</p>")
         .add("/index.html", "<p>start</p>");
     expect_bodies(fixture.table(),

@@ -39,13 +39,13 @@ Buffer with_u16(Buffer bytes, std::size_t at, std::uint16_t value) {
     return bytes;
 }
 
-struct ErrorCase {
+struct DecoderErrorCase {
     std::string name;
     Buffer bytes;
     std::string expected_text;
 };
 
-void expect_errors(const ErrorCase& c, const std::string& error_text) {
+void expect_errors(const DecoderErrorCase& c, const std::string& error_text) {
     EXPECT_NE(error_text.find(c.expected_text), std::string::npos) << error_text;
 }
 
@@ -56,7 +56,7 @@ TEST(VersionInfoDecoder, RefusesDamagedBlocks) {
     const std::size_t company = block_with_key(good, u"CompanyName");
     const std::size_t translation = block_with_key(good, u"Translation");
 
-    const ErrorCase cases[] = {
+    const DecoderErrorCase cases[] = {
         {"empty", {}, "does not fit"},
         {"root longer than the resource", with_u16(good, 0, 0xFFFF), "does not fit"},
         {"root shorter than a header", with_u16(good, 0, 4), "does not fit"},
@@ -69,7 +69,7 @@ TEST(VersionInfoDecoder, RefusesDamagedBlocks) {
         {"odd translation list", with_u16(good, translation + 2, 3), "not a list"},
         {"unknown variable", with_u16(good, translation + 6, 'X'), "unknown variable"},
     };
-    for (const ErrorCase& c : cases) {
+    for (const DecoderErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto info = decode_version_info(c.bytes);
         ASSERT_FALSE(info);
@@ -91,12 +91,12 @@ TEST(GroupIconDecoder, NeedsExactlyTheAnnouncedEntries) {
 
     Buffer trailing = one_entry;
     trailing.push_back(0);
-    const ErrorCase cases[] = {
+    const DecoderErrorCase cases[] = {
         {"shorter than the header", {0, 0, 1, 0, 1}, "shorter than its header"},
         {"entry missing", with_u16(one_entry, 4, 2), "of 2 entries should be 34 bytes, not 20"},
         {"trailing byte", trailing, "should be 20 bytes, not 21"},
     };
-    for (const ErrorCase& c : cases) {
+    for (const DecoderErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto decoded = decode_group_icon(c.bytes);
         ASSERT_FALSE(decoded);

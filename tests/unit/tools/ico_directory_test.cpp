@@ -12,10 +12,10 @@ namespace {
 
 using icons_test::Bytes;
 
-const std::filesystem::path kIconsDir = VELINOR_ICONS_DIR;
+const std::filesystem::path kIconsFolder = VELINOR_ICONS_DIR;
 
 TEST(IcoDirectory, ApplicationIconListsSixPngImagesInItsOrder) {
-    const Bytes file = icons_test::read_file(kIconsDir / "icon.ico");
+    const Bytes file = icons_test::read_file(kIconsFolder / "icon.ico");
     shell::Result<std::vector<IcoEntry>> entries = read_ico_directory(file);
     ASSERT_TRUE(entries) << entries.error().text;
     const std::uint32_t expected_sides[] = {32, 16, 24, 48, 64, 256};
@@ -56,7 +56,7 @@ Bytes with_byte_at(Bytes bytes, std::size_t at, std::uint8_t value) {
     return bytes;
 }
 
-struct ErrorCase {
+struct DirectoryErrorCase {
     std::string name;
     Bytes file;
     std::string expected_text;
@@ -69,7 +69,7 @@ TEST(IcoDirectory, RefusesMalformedDirectories) {
     Bytes cut_directory = good;
     cut_directory.resize(6 + 16 + 8);
 
-    const ErrorCase cases[] = {
+    const DirectoryErrorCase cases[] = {
         {"empty file", {}, "too short"},
         {"truncated header", {0, 0, 1, 0}, "too short"},
         {"reserved field set", with_byte_at(good, 0, 1), "reserved"},
@@ -84,7 +84,7 @@ TEST(IcoDirectory, RefusesMalformedDirectories) {
         {"offset and size overflow 32 bits",
          with_u32_at(with_u32_at(good, 14, 0x20), 18, 0xffff'fff0), "lies outside the file"},
     };
-    for (const ErrorCase& c : cases) {
+    for (const DirectoryErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
         shell::Result<std::vector<IcoEntry>> entries = read_ico_directory(c.file);
         ASSERT_FALSE(entries);

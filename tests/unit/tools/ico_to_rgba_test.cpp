@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using icons_test::Bytes;
 
-const fs::path kIconsDir = VELINOR_ICONS_DIR;
+const fs::path kIconSources = VELINOR_ICONS_DIR;
 
 class IcoToRgba : public ::testing::Test {
 protected:
@@ -103,7 +103,7 @@ TEST_F(IcoToRgba, FailureLeavesNoOutputBehind) {
 // The data the build compiled in is the application icon's first image.
 TEST(DefaultWindowIcon, IsTheFirstImageOfTheApplicationIcon) {
     shell::Result<RgbaImage> icon =
-        decode_first_ico_image(icons_test::read_file(kIconsDir / "icon.ico"));
+        decode_first_ico_image(icons_test::read_file(kIconSources / "icon.ico"));
     ASSERT_TRUE(icon) << icon.error().text;
     ASSERT_EQ(generated::kDefaultWindowIconWidth, 32u);
     ASSERT_EQ(generated::kDefaultWindowIconHeight, 32u);

@@ -81,7 +81,7 @@ Bytes cut_to(Bytes bytes, std::size_t size) {
     return bytes;
 }
 
-struct ErrorCase {
+struct PngErrorCase {
     std::string name;
     Bytes png;
     std::string expected_text;
@@ -100,7 +100,7 @@ TEST(PngDecoder, RefusesDamagedData) {
     PngRecipe bad_depth = one_pixel;
     bad_depth.bit_depth = 3;
 
-    const ErrorCase cases[] = {
+    const PngErrorCase cases[] = {
         {"no signature", cut_to(good, 7), "not a PNG"},
         {"signature only", cut_to(good, 8), "corrupt PNG"},
         {"cut inside the image data", cut_to(good, idat_data + 4), "corrupt PNG"},
@@ -111,7 +111,7 @@ TEST(PngDecoder, RefusesDamagedData) {
         {"bit depth that does not exist", make_png(bad_depth), "corrupt PNG"},
         {"wider than the decoder accepts", make_png(huge), "corrupt PNG"},
     };
-    for (const ErrorCase& c : cases) {
+    for (const PngErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
         shell::Result<RgbaImage> image = decode_png(c.png);
         ASSERT_FALSE(image);

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 RetryStep wait(std::chrono::seconds pause) { return {.wait = pause}; }
 const RetryStep kReload{.reload_now = true};
-const RetryStep kNothing{};
+const RetryStep kNoRetry{};
 
 TEST(LoadRetry, PausesLongerAfterEachFailureUpToAMinute) {
     LoadRetry retry(true);
@@ -20,7 +20,7 @@ TEST(LoadRetry, PausesLongerAfterEachFailureUpToAMinute) {
         EXPECT_EQ(retry.failed(), wait(pause));
         EXPECT_EQ(retry.timer_fired(), kReload);
     }
-    EXPECT_EQ(retry.loaded(), kNothing);
+    EXPECT_EQ(retry.loaded(), kNoRetry);
     EXPECT_FALSE(retry.failing());
     EXPECT_EQ(retry.failed(), wait(2s));
 }
@@ -28,13 +28,13 @@ TEST(LoadRetry, PausesLongerAfterEachFailureUpToAMinute) {
 TEST(LoadRetry, RunsNoTimerWhileTheWindowIsHiddenAndReloadsWhenItIsShown) {
     LoadRetry retry(true);
     EXPECT_EQ(retry.failed(), wait(2s));
-    EXPECT_EQ(retry.hidden(), kNothing);
-    EXPECT_EQ(retry.timer_fired(), kNothing);
+    EXPECT_EQ(retry.hidden(), kNoRetry);
+    EXPECT_EQ(retry.timer_fired(), kNoRetry);
     EXPECT_EQ(retry.shown(), kReload);
     EXPECT_EQ(retry.failed(), wait(4s));
 
     LoadRetry hidden_from_start(false);
-    EXPECT_EQ(hidden_from_start.failed(), kNothing);
+    EXPECT_EQ(hidden_from_start.failed(), kNoRetry);
     EXPECT_EQ(hidden_from_start.shown(), kReload);
 }
 
@@ -45,25 +45,25 @@ TEST(LoadRetry, ReloadsAtOnceWhenTheNetworkComesBackAndStartsThePausesAgain) {
     EXPECT_EQ(retry.failed(), wait(4s));
     EXPECT_EQ(retry.network_available(), kReload);
     // Already reloading: the network changing again starts nothing more.
-    EXPECT_EQ(retry.network_available(), kNothing);
+    EXPECT_EQ(retry.network_available(), kNoRetry);
     EXPECT_EQ(retry.failed(), wait(2s));
 }
 
 TEST(LoadRetry, ReloadsWhenTheUserAsksOnlyWhileFailing) {
     LoadRetry retry(true);
-    EXPECT_EQ(retry.reload_asked(), kNothing);
+    EXPECT_EQ(retry.reload_asked(), kNoRetry);
     EXPECT_EQ(retry.failed(), wait(2s));
     EXPECT_EQ(retry.reload_asked(), kReload);
-    EXPECT_EQ(retry.timer_fired(), kNothing);
+    EXPECT_EQ(retry.timer_fired(), kNoRetry);
     EXPECT_EQ(retry.failed(), wait(4s));
 }
 
 TEST(LoadRetry, DoesNothingWhileThePageIsFine) {
     LoadRetry retry(true);
-    EXPECT_EQ(retry.network_available(), kNothing);
-    EXPECT_EQ(retry.hidden(), kNothing);
-    EXPECT_EQ(retry.shown(), kNothing);
-    EXPECT_EQ(retry.timer_fired(), kNothing);
+    EXPECT_EQ(retry.network_available(), kNoRetry);
+    EXPECT_EQ(retry.hidden(), kNoRetry);
+    EXPECT_EQ(retry.shown(), kNoRetry);
+    EXPECT_EQ(retry.timer_fired(), kNoRetry);
 }
 
 TEST(ErrorPage, GivesTheReasonAndTheRetryButton) {
