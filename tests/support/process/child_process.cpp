@@ -175,7 +175,10 @@ shell::Result<ReportingChild> start_and_read_report(
     }
     auto report = read_line(pipe_fds[0], timeout);
     close(pipe_fds[0]);
-    if (!report) return shell::fail(argv.front() + ": " + report.error().text);
+    if (!report) {
+        return shell::fail(argv.front() + ": " + report.error().text + "\n" +
+                           child->standard_error());
+    }
     return ReportingChild{std::move(*child), std::move(*report)};
 }
 
