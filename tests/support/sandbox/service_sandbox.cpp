@@ -80,23 +80,35 @@ shell::Status bind_over(const fs::path& source, const char* target) {
     return shell::ok();
 }
 
-// X servers on displays of the same number in different network namespaces
-// each take the socket file of that number in the one shared folder, since
-// their other socket is per namespace: a second test's server would take the
-// file of the first, and the first program's confined page, which reaches
-// its server only through that file, could no longer draw. The sandbox's X
-// servers keep their socket files in a folder of its own.
-shell::Status make_x_socket_folder_private(const fs::path& own) {
-    constexpr const char* kSocketFolder = "/tmp/.X11-unix";
-    constexpr mode_t kSticky = 01777;
-    for (const fs::path& folder : {own, fs::path(kSocketFolder)}) {
-        if (mkdir(folder.c_str(), kSticky) != 0 && errno != EEXIST) {
-            return system_failure("cannot make " + folder.string());
+// The sandbox's X servers all take display 0, the first free one in a
+// network of their own, and servers elsewhere on the machine may have it
+// too. Each server keeps its socket file and its compiled keymap in a folder
+// named only by that number, so in two of them at once one takes the other's
+// socket file (and the first program's confined page, which reaches its
+// server only through that file, could no longer draw) or removes the other's
+// keymap before that server has read it. The sandbox's servers get folders of
+// their own.
+shell::Status make_x_server_folders_private(const fs::path& own) {
+    struct Folder {
+        const char* shared;
+        const char* name;
+        mode_t mode;  // as the X server's package makes it
+    };
+    const Folder folders[] = {{"/tmp/.X11-unix", "x11", 01777},  // sockets
+                              {"/var/lib/xkb", "xkb", 0755}};    // keymaps compiled at start
+    for (const Folder& folder : folders) {
+        const fs::path mine = own / folder.name;
+        for (const fs::path& path : {mine, fs::path(folder.shared)}) {
+            if (mkdir(path.c_str(), folder.mode) != 0 && errno != EEXIST) {
+                return system_failure("cannot make " + path.string());
+            }
         }
-    }
-    if (chmod(own.c_str(), kSticky) != 0) return system_failure("cannot open " + own.string());
-    if (mount(own.c_str(), kSocketFolder, nullptr, MS_BIND, nullptr) != 0) {
-        return system_failure(std::string("cannot bind a folder over ") + kSocketFolder);
+        if (chmod(mine.c_str(), folder.mode) != 0) {
+            return system_failure("cannot open " + mine.string());
+        }
+        if (mount(mine.c_str(), folder.shared, nullptr, MS_BIND, nullptr) != 0) {
+            return system_failure(std::string("cannot bind a folder over ") + folder.shared);
+        }
     }
     return shell::ok();
 }
@@ -163,7 +175,7 @@ shell::Result<std::unique_ptr<ServiceSandbox>> ServiceSandbox::enter(
     }
     VELINOR_TRY(bind_over(folder / "hosts", "/etc/hosts"));
     VELINOR_TRY(bind_over(folder / "ca.pem", "/etc/ssl/certs/ca-certificates.crt"));
-    VELINOR_TRY(make_x_socket_folder_private(folder / "x11"));
+    VELINOR_TRY(make_x_server_folders_private(folder));
     VELINOR_TRY(bring_up_loopback());
     return sandbox;
 }

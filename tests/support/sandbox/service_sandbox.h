@@ -10,8 +10,9 @@
 //      route, so the network counts as available;
 //   3. bind-mounts a hosts file that maps every name to 127.0.0.1 over
 //      /etc/hosts, and a bundle holding only the test authority over
-//      /etc/ssl/certs/ca-certificates.crt, and a folder of its own over
-//      /tmp/.X11-unix, for the socket files of the X servers it starts.
+//      /etc/ssl/certs/ca-certificates.crt, and folders of its own over
+//      /tmp/.X11-unix and /var/lib/xkb, for the socket files and keymaps of
+//      the X servers it starts.
 // Every child started afterwards lives in that namespace: its name lookups
 // reach loopback and it trusts the test authority and nothing else. Nothing
 // outside the process sees any of it, and it ends with the process.
