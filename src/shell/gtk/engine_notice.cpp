@@ -34,11 +34,11 @@ EngineNotice::~EngineNotice() {
 
 void EngineNotice::show_unresponsive() {
     show(GTK_MESSAGE_WARNING, kUnresponsiveNotice.data(),
-         {{kWaitLabel.data(), Answer::Wait}, {kReloadLabel.data(), Answer::Reload}});
+         {{kWaitLabel.data(), NoticeAnswer::Wait}, {kReloadLabel.data(), NoticeAnswer::Reload}});
 }
 
 void EngineNotice::show_gave_up() {
-    show(GTK_MESSAGE_ERROR, kGaveUpNotice.data(), {{kRetryLabel.data(), Answer::Retry}});
+    show(GTK_MESSAGE_ERROR, kGaveUpNotice.data(), {{kRetryLabel.data(), NoticeAnswer::Retry}});
 }
 
 void EngineNotice::hide() {
@@ -48,7 +48,7 @@ void EngineNotice::hide() {
 }
 
 void EngineNotice::show(GtkMessageType type, const char* text,
-                        std::initializer_list<std::pair<const char*, Answer>> buttons) {
+                        std::initializer_list<std::pair<const char*, NoticeAnswer>> buttons) {
     GtkWidget* area = gtk_info_bar_get_action_area(GTK_INFO_BAR(bar_));
     GList* old = gtk_container_get_children(GTK_CONTAINER(area));
     for (GList* child = old; child != nullptr; child = child->next) {
@@ -67,7 +67,7 @@ void EngineNotice::show(GtkMessageType type, const char* text,
 void EngineNotice::on_response(GtkInfoBar*, int response, gpointer self) {
     // Closing the bar by other means (Esc) is no answer.
     if (response < 0) return;
-    static_cast<EngineNotice*>(self)->sink_(static_cast<Answer>(response));
+    static_cast<EngineNotice*>(self)->sink_(static_cast<NoticeAnswer>(response));
 }
 
 }  // namespace shell::gtk

@@ -8,12 +8,13 @@
 
 #include <functional>
 
+#include "shell/core/web/engine_recovery.h"
+
 namespace shell::gtk {
 
 class EngineNotice {
 public:
-    enum class Answer { Wait, Reload, Retry };
-    using AnswerSink = std::function<void(Answer)>;
+    using AnswerSink = std::function<void(NoticeAnswer)>;
 
     explicit EngineNotice(AnswerSink sink);
     ~EngineNotice();
@@ -31,7 +32,7 @@ public:
 
 private:
     void show(GtkMessageType type, const char* text,
-              std::initializer_list<std::pair<const char*, Answer>> buttons);
+              std::initializer_list<std::pair<const char*, NoticeAnswer>> buttons);
 
     static void on_response(GtkInfoBar*, int response, gpointer self);
 

@@ -113,7 +113,7 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon,
     link_bubble_ = std::make_unique<LinkBubble>(web_view_);
     permission_bar_ = std::make_unique<PermissionBar>(web_view_, settings_.navigation_filter);
     engine_notice_ = std::make_unique<EngineNotice>(
-        [this](EngineNotice::Answer answer) { process_recovery_->answer(answer); });
+        [this](NoticeAnswer answer) { process_recovery_->answer(answer); });
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(web_view_));
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());

@@ -66,7 +66,7 @@ Result<InstanceSeat::Attempt> BusNameSeat::try_claim() {
     return Attempt::HeldByAnother;
 }
 
-Status BusNameSeat::hand_over() {
+Status BusNameSeat::hand_over(std::chrono::milliseconds patience) {
     VELINOR_TRY_ASSIGN(const std::string path, object_path_of(identifier_));
     GVariantBuilder platform_data;
     g_variant_builder_init(&platform_data, G_VARIANT_TYPE_VARDICT);
@@ -74,7 +74,7 @@ Status BusNameSeat::hand_over() {
     const GVariantPtr reply(g_dbus_connection_call_sync(
         bus_.get(), identifier_.c_str(), path.c_str(), kApplicationInterface,
         std::string(kActivateMethod).c_str(), g_variant_new("(a{sv})", &platform_data), nullptr,
-        G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, &raw_error));
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(patience.count()), nullptr, &raw_error));
     const GErrorPtr error(raw_error);
     if (!reply) return fail(to_error("the running instance did not answer", error.get()));
     // The launcher waits for a window that this start will not show.

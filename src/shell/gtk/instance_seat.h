@@ -28,7 +28,7 @@ public:
     // Exports the object and asks for the name without queueing.
     Result<Attempt> try_claim() override;
     // Calls Activate on the name's owner.
-    Status hand_over() override;
+    Status hand_over(std::chrono::milliseconds patience) override;
 
 private:
     Status export_object(const std::string& path);

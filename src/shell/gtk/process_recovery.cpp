@@ -24,20 +24,11 @@ ProcessRecovery::~ProcessRecovery() {
 
 bool ProcessRecovery::retry_now() {
     if (!recovery_.gave_up()) return false;
-    apply(recovery_.retry_chosen());
+    apply(recovery_.answered(NoticeAnswer::Retry));
     return true;
 }
 
-void ProcessRecovery::answer(EngineNotice::Answer answer) {
-    switch (answer) {
-        case EngineNotice::Answer::Wait:
-            return apply(recovery_.wait_chosen());
-        case EngineNotice::Answer::Reload:
-            return apply(recovery_.reload_chosen());
-        case EngineNotice::Answer::Retry:
-            return apply(recovery_.retry_chosen());
-    }
-}
+void ProcessRecovery::answer(NoticeAnswer answer) { apply(recovery_.answered(answer)); }
 
 void ProcessRecovery::apply(RecoveryStep step) {
     if (step.timer != RecoveryStep::Timer::Keep && timer_ != 0) {

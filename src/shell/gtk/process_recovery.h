@@ -26,7 +26,7 @@ public:
     // The user asked for the page again: true when that was a retry after
     // giving up, which is then done.
     bool retry_now();
-    void answer(EngineNotice::Answer answer);
+    void answer(NoticeAnswer answer);
 
 private:
     void apply(RecoveryStep step);

@@ -22,24 +22,23 @@ constexpr int kButtonHeight = 28;
 constexpr int kButtonMinWidth = 88;
 constexpr int kButtonTextMargin = 24;
 
-constexpr std::string_view label_of(EngineNotice::Answer answer) {
+constexpr std::string_view label_of(NoticeAnswer answer) {
     switch (answer) {
-        case EngineNotice::Answer::Wait:
+        case NoticeAnswer::Wait:
             return kWaitLabel;
-        case EngineNotice::Answer::Reload:
+        case NoticeAnswer::Reload:
             return kReloadLabel;
-        case EngineNotice::Answer::Retry:
+        case NoticeAnswer::Retry:
             return kRetryLabel;
     }
     return {};
 }
 
 // Control identifiers start at 1: 0 is no control.
-int control_id(EngineNotice::Answer answer) { return static_cast<int>(answer) + 1; }
+int control_id(NoticeAnswer answer) { return static_cast<int>(answer) + 1; }
 
-std::optional<EngineNotice::Answer> answer_of(int id) {
-    for (const auto answer :
-         {EngineNotice::Answer::Wait, EngineNotice::Answer::Reload, EngineNotice::Answer::Retry}) {
+std::optional<NoticeAnswer> answer_of(int id) {
+    for (const auto answer : {NoticeAnswer::Wait, NoticeAnswer::Reload, NoticeAnswer::Retry}) {
         if (control_id(answer) == id) return answer;
     }
     return std::nullopt;
@@ -69,7 +68,7 @@ Result<std::unique_ptr<EngineNotice>> EngineNotice::create(HWND parent, AnswerSi
     notice->text_ = create_control(
         bar, L"STATIC", L"", WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX, 0);
     if (notice->text_ == nullptr) return fail(win32_error("cannot create the engine's notice"));
-    for (const auto answer : {Answer::Wait, Answer::Reload, Answer::Retry}) {
+    for (const auto answer : {NoticeAnswer::Wait, NoticeAnswer::Reload, NoticeAnswer::Retry}) {
         HWND button = create_control(bar, L"BUTTON", to_wide(label_of(answer)),
                                      WS_TABSTOP | BS_PUSHBUTTON, control_id(answer));
         if (button == nullptr) return fail(win32_error("cannot create the engine's notice"));
@@ -87,10 +86,10 @@ EngineNotice::~EngineNotice() {
 }
 
 void EngineNotice::show_unresponsive() {
-    show(kUnresponsiveNotice, {Answer::Wait, Answer::Reload});
+    show(kUnresponsiveNotice, {NoticeAnswer::Wait, NoticeAnswer::Reload});
 }
 
-void EngineNotice::show_gave_up() { show(kGaveUpNotice, {Answer::Retry}); }
+void EngineNotice::show_gave_up() { show(kGaveUpNotice, {NoticeAnswer::Retry}); }
 
 void EngineNotice::hide() {
     if (!showing_) return;
@@ -99,10 +98,11 @@ void EngineNotice::hide() {
     resized_();
 }
 
-void EngineNotice::show(std::string_view text, std::initializer_list<Answer> answers) {
+void EngineNotice::show(std::string_view text, std::initializer_list<NoticeAnswer> answers) {
     SetWindowTextW(text_, to_wide(text).c_str());
     for (std::size_t i = 0; i < kAnswers; ++i) {
-        const bool offered = std::ranges::find(answers, static_cast<Answer>(i)) != answers.end();
+        const bool offered =
+            std::ranges::find(answers, static_cast<NoticeAnswer>(i)) != answers.end();
         ShowWindow(buttons_[i], offered ? SW_SHOWNA : SW_HIDE);
     }
     showing_ = true;

@@ -13,14 +13,14 @@
 #include <string_view>
 
 #include "shell/core/base/result.h"
+#include "shell/core/web/engine_recovery.h"
 #include "shell/win32/win32_ptr.h"
 
 namespace shell::win32 {
 
 class EngineNotice {
 public:
-    enum class Answer { Wait, Reload, Retry };
-    using AnswerSink = std::function<void(Answer)>;
+    using AnswerSink = std::function<void(NoticeAnswer)>;
     // The bar came or went: the page's place changed.
     using Resized = std::function<void()>;
 
@@ -49,7 +49,7 @@ private:
 
     EngineNotice(AnswerSink sink, Resized resized);
 
-    void show(std::string_view text, std::initializer_list<Answer> answers);
+    void show(std::string_view text, std::initializer_list<NoticeAnswer> answers);
     void use_font_for(UINT dpi);
     int text_width(HWND control) const;
 

@@ -9,9 +9,6 @@ namespace shell::win32 {
 
 namespace {
 
-// Long enough for a busy instance, short enough that a hung one does not hold a start.
-constexpr UINT kAnswerTimeoutMs = 5000;
-
 struct RunningInstance {
     HWND control_window = nullptr;
     DWORD process = 0;
@@ -49,13 +46,14 @@ Result<InstanceSeat::Attempt> MutexSeat::try_claim() {
     return Attempt::Claimed;
 }
 
-Status MutexSeat::hand_over() {
+Status MutexSeat::hand_over(std::chrono::milliseconds patience) {
     VELINOR_TRY_ASSIGN(const RunningInstance running, find_running_instance(identifier_));
     // This start came from the user and may take the foreground; the running one may not.
     AllowSetForegroundWindow(running.process);
     DWORD_PTR answer = 0;
     if (SendMessageTimeoutW(running.control_window, second_start_message(identifier_), 0, 0,
-                            SMTO_ABORTIFHUNG | SMTO_BLOCK, kAnswerTimeoutMs, &answer) == 0 ||
+                            SMTO_ABORTIFHUNG | SMTO_BLOCK, static_cast<UINT>(patience.count()),
+                            &answer) == 0 ||
         answer != kSecondStartAnswer) {
         return fail("the running instance did not answer");
     }

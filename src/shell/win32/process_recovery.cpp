@@ -46,20 +46,11 @@ void ProcessRecovery::shown_changed(bool shown) {
     apply(shown ? recovery_.shown() : recovery_.hidden());
 }
 
-void ProcessRecovery::answer(EngineNotice::Answer answer) {
-    switch (answer) {
-        case EngineNotice::Answer::Wait:
-            return apply(recovery_.wait_chosen());
-        case EngineNotice::Answer::Reload:
-            return apply(recovery_.reload_chosen());
-        case EngineNotice::Answer::Retry:
-            return apply(recovery_.retry_chosen());
-    }
-}
+void ProcessRecovery::answer(NoticeAnswer answer) { apply(recovery_.answered(answer)); }
 
 bool ProcessRecovery::retry_now() {
     if (!recovery_.gave_up()) return false;
-    apply(recovery_.retry_chosen());
+    apply(recovery_.answered(NoticeAnswer::Retry));
     return true;
 }
 

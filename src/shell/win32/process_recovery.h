@@ -38,7 +38,7 @@ public:
     // The page that stopped answering answers again.
     void page_answers();
     void shown_changed(bool shown);
-    void answer(EngineNotice::Answer answer);
+    void answer(NoticeAnswer answer);
     // The user asked for the page again: true when that was a retry after
     // giving up, which is then done.
     bool retry_now();

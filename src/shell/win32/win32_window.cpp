@@ -64,11 +64,11 @@ Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
     if (icon) window->set_icon(*icon);
     window->place();
     Win32NativeWindow* self = window.get();
-    VELINOR_TRY_ASSIGN(window->notice_,
-                       EngineNotice::create(
-                           window->window_.get(),
-                           [self](EngineNotice::Answer answer) { self->recovery_->answer(answer); },
-                           [self] { self->lay_out(); }));
+    VELINOR_TRY_ASSIGN(
+        window->notice_,
+        EngineNotice::create(
+            window->window_.get(), [self](NoticeAnswer answer) { self->recovery_->answer(answer); },
+            [self] { self->lay_out(); }));
     window->recovery_ = std::make_unique<ProcessRecovery>(window->window_.get(), *window->notice_);
     window->load_recovery_ = std::make_unique<LoadRecovery>(
         window->window_.get(), LoadRecovery::View{

@@ -53,6 +53,7 @@ struct PlatformState {
     std::optional<std::string> no_session;
     std::vector<Result<InstanceSeat::Attempt>> attempts{InstanceSeat::Attempt::Claimed};
     std::vector<Status> hand_overs;
+    std::vector<std::chrono::milliseconds> patience;  // of each hand-over asked for
     std::map<std::string, NativeWindowSink*> window_sinks;
     std::vector<NativeTrayIconSettings> icon_settings;
     std::vector<TrayIconEventSink*> icon_sinks;
@@ -75,8 +76,9 @@ public:
         state_.log.push_back("claim instance");
         return take_next(state_.attempts);
     }
-    Status hand_over() override {
+    Status hand_over(std::chrono::milliseconds patience) override {
         state_.log.push_back("hand over");
+        state_.patience.push_back(patience);
         return take_next(state_.hand_overs);
     }
     Status start_web_engine(WebStartup) override {
@@ -348,6 +350,13 @@ TEST_F(CoreAppTest, StartsTheWebEngineOnlyWhenThisStartKeepsRunning) {
             EXPECT_EQ(start.error().text, "the running instance did not answer");
         }
         EXPECT_EQ(fresh.log, c.log);
+        // An instance that never answers holds a start for seconds in all, not for minutes.
+        std::chrono::milliseconds waited{0};
+        for (const auto patience : fresh.patience) {
+            EXPECT_GT(patience.count(), 0);
+            waited += patience;
+        }
+        EXPECT_LE(waited, std::chrono::seconds(15));
     }
 }
 

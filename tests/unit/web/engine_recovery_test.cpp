@@ -60,9 +60,9 @@ TEST(EngineRecovery, BacksOffThenGivesUpAfterThreeFailuresInFiveMinutesUntilAske
               now(ShowGaveUp, Timer::Cancel));
     EXPECT_EQ(recovery.timer_fired(), kNothing);
 
-    EXPECT_EQ(recovery.retry_chosen(), now(Reload, Timer::Cancel));
+    EXPECT_EQ(recovery.answered(NoticeAnswer::Retry), now(Reload, Timer::Cancel));
     EXPECT_FALSE(recovery.gave_up());
-    EXPECT_EQ(recovery.retry_chosen(), kNothing);
+    EXPECT_EQ(recovery.answered(NoticeAnswer::Retry), kNothing);
     EXPECT_EQ(recovery.failed(EngineFailure::PageCrashed, kStart + 40s), now(Reload, Timer::Cancel))
         << "a retry the user asked for starts afresh";
 }
@@ -86,7 +86,7 @@ TEST(EngineRecovery, AViewLostWithTheEngineIsMadeAnewWhereverTheRecoveryGoesOn) 
     EXPECT_EQ(recovery.failed(EngineFailure::BrowserExited, kStart + 1s).timer, Timer::Arm);
     EXPECT_EQ(recovery.timer_fired(), now(RecreateView));
     EXPECT_EQ(recovery.failed(EngineFailure::BrowserExited, kStart + 2s).action, ShowGaveUp);
-    EXPECT_EQ(recovery.retry_chosen().action, RecreateView);
+    EXPECT_EQ(recovery.answered(NoticeAnswer::Retry).action, RecreateView);
 
     // Once made anew, a crash of the page needs only a reload.
     EngineRecovery made_anew(true);
@@ -100,15 +100,15 @@ TEST(EngineRecovery, AsksAboutAnUnresponsivePageOnlyWhileShownAndLetsTheUserDeci
     const auto notice_wait = arm(EngineRecovery::kUnresponsiveNoticeAfter);
     EXPECT_EQ(recovery.failed(EngineFailure::PageUnresponsive, kStart), notice_wait);
     EXPECT_EQ(recovery.timer_fired(), now(AskToWait));
-    EXPECT_EQ(recovery.wait_chosen(), now(ClearNotice));
+    EXPECT_EQ(recovery.answered(NoticeAnswer::Wait), now(ClearNotice));
     EXPECT_EQ(recovery.failed(EngineFailure::PageUnresponsive, kStart + 1s), kNothing)
         << "asked once per time the page stops answering";
     EXPECT_EQ(recovery.responsive(), kNothing);
 
     EXPECT_EQ(recovery.failed(EngineFailure::PageUnresponsive, kStart + 2s), notice_wait);
     EXPECT_EQ(recovery.timer_fired(), now(AskToWait));
-    EXPECT_EQ(recovery.reload_chosen(), now(RestartPage));
-    EXPECT_EQ(recovery.reload_chosen(), kNothing);
+    EXPECT_EQ(recovery.answered(NoticeAnswer::Reload), now(RestartPage));
+    EXPECT_EQ(recovery.answered(NoticeAnswer::Reload), kNothing);
 
     // The page answers before the notice: nothing is shown, the timer goes.
     EXPECT_EQ(recovery.failed(EngineFailure::PageUnresponsive, kStart + 3s), notice_wait);
@@ -119,7 +119,7 @@ TEST(EngineRecovery, AsksAboutAnUnresponsivePageOnlyWhileShownAndLetsTheUserDeci
     EXPECT_EQ(recovery.failed(EngineFailure::PageUnresponsive, kStart + 4s), notice_wait);
     EXPECT_EQ(recovery.timer_fired(), now(AskToWait));
     EXPECT_EQ(recovery.responsive(), now(ClearNotice));
-    EXPECT_EQ(recovery.wait_chosen(), kNothing);
+    EXPECT_EQ(recovery.answered(NoticeAnswer::Wait), kNothing);
 }
 
 TEST(EngineRecovery, AnUnresponsivePageOfAHiddenWindowIsAskedAboutOnceTheWindowShows) {
@@ -134,7 +134,7 @@ TEST(EngineRecovery, AnUnresponsivePageOfAHiddenWindowIsAskedAboutOnceTheWindowS
     // A page that ends meanwhile is reloaded, and its notice goes with the reload.
     EXPECT_EQ(recovery.failed(EngineFailure::PageCrashed, kStart + 20s),
               now(Reload, Timer::Cancel));
-    EXPECT_EQ(recovery.wait_chosen(), kNothing);
+    EXPECT_EQ(recovery.answered(NoticeAnswer::Wait), kNothing);
     EXPECT_EQ(recovery.hidden(), kNothing);
     EXPECT_EQ(recovery.shown(), kNothing) << "the new page answers";
 }

@@ -15,7 +15,7 @@ Result<InstanceClaim> claim_instance(InstanceSeat& seat) {
         if (tried == InstanceSeat::Attempt::Claimed) {
             return InstanceClaim{InstanceClaim::Outcome::First, {}};
         }
-        handed_over = seat.hand_over();
+        handed_over = seat.hand_over(kHandOverPatience);
         if (handed_over) return InstanceClaim{InstanceClaim::Outcome::HandedOver, {}};
     }
     return fail(handed_over.error());

@@ -5,9 +5,16 @@
 // more before the start fails with the last answer's error.
 #pragma once
 
+#include <chrono>
+
 #include "shell/core/app/platform.h"
 
 namespace shell {
+
+// How long a start waits for the running instance to answer, on every
+// platform: the user who started the program waits for a window, not for a
+// bus's own timeout.
+inline constexpr std::chrono::milliseconds kHandOverPatience{5000};
 
 // First or HandedOver.
 Result<InstanceClaim> claim_instance(InstanceSeat& seat);

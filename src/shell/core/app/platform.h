@@ -5,6 +5,7 @@
 // on the main thread.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,8 +120,8 @@ public:
     };
     virtual Result<Attempt> try_claim() = 0;
     // Asks the instance that holds the seat to show itself; succeeds once it
-    // answered.
-    virtual Status hand_over() = 0;
+    // answered, fails when it has not within `patience`.
+    virtual Status hand_over(std::chrono::milliseconds patience) = 0;
 
 protected:
     ~InstanceSeat() = default;

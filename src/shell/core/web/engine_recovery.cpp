@@ -101,6 +101,18 @@ RecoveryStep EngineRecovery::hidden() {
     return {.timer = RecoveryStep::Timer::Cancel};
 }
 
+RecoveryStep EngineRecovery::answered(NoticeAnswer answer) {
+    switch (answer) {
+        case NoticeAnswer::Wait:
+            return wait_chosen();
+        case NoticeAnswer::Reload:
+            return reload_chosen();
+        case NoticeAnswer::Retry:
+            return retry_chosen();
+    }
+    return {};
+}
+
 RecoveryStep EngineRecovery::wait_chosen() {
     if (!asking_) return {};
     // Asked again only once the page has answered and stopped once more.

@@ -37,6 +37,10 @@ enum class RecoveryAction {
     ClearNotice,   // the engine's notice goes
 };
 
+// The buttons of the engine's notice: "Počkať" and "Načítať znova" while a
+// page does not answer, "Skúsiť znova" once the window gave up.
+enum class NoticeAnswer { Wait, Reload, Retry };
+
 struct RecoveryStep {
     enum class Timer { Keep, Cancel, Arm };
 
@@ -68,15 +72,18 @@ public:
     RecoveryStep timer_fired();
     RecoveryStep shown();
     RecoveryStep hidden();
+    // A button of the engine's notice, pressed; Retry also stands for the
+    // reload key once the window gave up.
+    RecoveryStep answered(NoticeAnswer answer);
+
+    bool gave_up() const { return gave_up_; }
+
+private:
     // The unresponsive notice's answers.
     RecoveryStep wait_chosen();
     RecoveryStep reload_chosen();
     // "Skúsiť znova" once the window gave up.
     RecoveryStep retry_chosen();
-
-    bool gave_up() const { return gave_up_; }
-
-private:
     RecoveryStep process_ended(Clock::time_point now);
     RecoveryStep act(RecoveryAction action);
 
