@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "shell/core/acl/bridge_call.h"
-#include "shell/core/web/bridge_script.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/posix/system_error.h"
 
@@ -133,16 +132,13 @@ struct ScriptBridge::Binding {
 
 Result<std::unique_ptr<ScriptBridge>> ScriptBridge::create(PermissionAuthority authority,
                                                            LocalPageRules local_pages) {
-    VELINOR_TRY_ASSIGN(auto key, InvocationKey::draw(&fill_random));
-    return std::unique_ptr<ScriptBridge>(
-        new ScriptBridge(std::move(key), std::move(authority), std::move(local_pages)));
+    VELINOR_TRY_ASSIGN(auto bridge, Bridge::create(std::move(authority), std::move(local_pages),
+                                                   kTransport, &fill_random));
+    return std::unique_ptr<ScriptBridge>(new ScriptBridge(std::move(bridge)));
 }
 
-ScriptBridge::ScriptBridge(InvocationKey key, PermissionAuthority authority,
-                           LocalPageRules local_pages)
-    : script_(bridge_script(key, kTransport)),
-      channel_script_(private_world_script()),
-      gate_(std::move(authority), std::move(key), std::move(local_pages)) {}
+ScriptBridge::ScriptBridge(std::unique_ptr<Bridge> bridge)
+    : bridge_(std::move(bridge)), channel_script_(private_world_script()) {}
 
 ScriptBridge::~ScriptBridge() = default;
 
@@ -151,7 +147,7 @@ WebKitWebView* ScriptBridge::create_web_view(WebKitWebContext* context,
     GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
     // Sub-frames get neither script: they have no bridge and no way to the handler.
     const std::string world(kBridgeWorldName);
-    add_top_frame_script(manager.get(), script_);
+    add_top_frame_script(manager.get(), bridge_->page_script());
     add_top_frame_script(manager.get(), channel_script_, world.c_str());
 
     const std::string handler(kBridgeHandlerName);
@@ -179,7 +175,7 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value,
     const char* uri = webkit_web_view_get_uri(binding->web_view);
     const CallSource source{binding->window_label, binding->window_label,
                             uri != nullptr ? uri : ""};
-    const auto answer = binding->bridge->gate_.answer(message.get(), source);
+    const auto answer = binding->bridge->bridge_->gate().answer(message.get(), source);
     if (answer) {
         GObjectPtr<JSCValue> text(
             jsc_value_new_string(jsc_value_get_context(value), answer->c_str()));

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/core/acl/gate.h"
+#include "shell/core/web/bridge.h"
 
 namespace shell::gtk {
 
@@ -28,15 +28,14 @@ public:
 private:
     struct Binding;
 
-    ScriptBridge(InvocationKey key, PermissionAuthority authority, LocalPageRules local_pages);
+    explicit ScriptBridge(std::unique_ptr<Bridge> bridge);
 
     static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer binding);
     static void free_binding(gpointer binding, GClosure*);
 
-    std::string script_;          // the page's world
-    std::string channel_script_;  // the private world that reaches the handler
-    Gate gate_;
+    std::unique_ptr<Bridge> bridge_;  // the page's world's script and the gate
+    std::string channel_script_;      // the private world that reaches the handler
 };
 
 }  // namespace shell::gtk

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "shell/core/acl/bridge_call.h"
-#include "shell/core/web/bridge_script.h"
 #include "shell/win32/com_handler.h"
 #include "shell/win32/wide_string.h"
 
@@ -77,20 +76,19 @@ HRESULT BridgeChannel::on_message(ICoreWebView2* view,
 
 Result<std::unique_ptr<ScriptBridge>> ScriptBridge::create(PermissionAuthority authority,
                                                            LocalPageRules local_pages) {
-    VELINOR_TRY_ASSIGN(auto key, InvocationKey::draw(&fill_random));
-    return std::unique_ptr<ScriptBridge>(
-        new ScriptBridge(std::move(key), std::move(authority), std::move(local_pages)));
+    VELINOR_TRY_ASSIGN(auto bridge, Bridge::create(std::move(authority), std::move(local_pages),
+                                                   kTransport, &fill_random));
+    return std::unique_ptr<ScriptBridge>(new ScriptBridge(std::move(bridge)));
 }
 
-ScriptBridge::ScriptBridge(InvocationKey key, PermissionAuthority authority,
-                           LocalPageRules local_pages)
-    : script_(to_wide(bridge_script(key, kTransport))),
-      gate_(std::move(authority), std::move(key), std::move(local_pages)) {}
+ScriptBridge::ScriptBridge(std::unique_ptr<Bridge> bridge)
+    : bridge_(std::move(bridge)), script_(to_wide(bridge_->page_script())) {}
 
 Result<std::unique_ptr<BridgeChannel>> ScriptBridge::open(ICoreWebView2* view,
                                                           std::string window_label,
                                                           std::function<void(Status added)> ready) {
-    std::unique_ptr<BridgeChannel> channel(new BridgeChannel(gate_, std::move(window_label)));
+    std::unique_ptr<BridgeChannel> channel(
+        new BridgeChannel(bridge_->gate(), std::move(window_label)));
     VELINOR_TRY(subscribe(view, &ICoreWebView2::add_WebMessageReceived,
                           IID_ICoreWebView2WebMessageReceivedEventHandler, channel->lifeline_,
                           &BridgeChannel::on_message));

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/core/acl/gate.h"
+#include "shell/core/web/bridge.h"
 #include "shell/win32/event_subscription.h"
 
 namespace shell::win32 {
@@ -51,10 +51,10 @@ public:
                                                 std::function<void(Status added)> ready);
 
 private:
-    ScriptBridge(InvocationKey key, PermissionAuthority authority, LocalPageRules local_pages);
+    explicit ScriptBridge(std::unique_ptr<Bridge> bridge);
 
-    std::wstring script_;
-    Gate gate_;
+    std::unique_ptr<Bridge> bridge_;
+    std::wstring script_;  // the bridge's page script, as the runtime takes it
 };
 
 }  // namespace shell::win32
