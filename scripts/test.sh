@@ -15,7 +15,7 @@ fuzz_seconds="${VELINOR_FUZZ_SECONDS:-30}"
 # than this would only wait on memory.
 jobs=$(nproc)
 ((jobs >= 2)) || jobs=2
-((jobs <= 8)) || jobs=8
+((jobs <= 6)) || jobs=6
 
 scripts/setup.sh
 

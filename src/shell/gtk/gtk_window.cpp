@@ -357,12 +357,11 @@ gboolean GtkNativeWindow::on_placement_timeout(gpointer self) {
 gboolean GtkNativeWindow::on_focus_retry(gpointer self) {
     auto* window = static_cast<GtkNativeWindow*>(self);
     window->focus_retry_ = 0;
-    // Presenting would also restore a window the user minimised meanwhile.
+    // Presenting would also restore a window the user minimised meanwhile,
+    // which the server knows of before this loop has taken in its events.
     GdkWindow* surface = gtk_widget_get_window(window->window_);
-    const bool minimized =
-        surface != nullptr && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    if (gtk_widget_get_visible(window->window_) && !minimized &&
-        !gtk_window_is_active(GTK_WINDOW(window->window_))) {
+    if (surface != nullptr && gtk_widget_get_visible(window->window_) &&
+        !minimised_by_server(surface) && !gtk_window_is_active(GTK_WINDOW(window->window_))) {
         window->present();
     }
     return G_SOURCE_REMOVE;

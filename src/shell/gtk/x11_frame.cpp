@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 
 namespace shell::gtk {
@@ -10,6 +11,8 @@ namespace {
 
 constexpr const char* kRequestFrameExtents = "_NET_REQUEST_FRAME_EXTENTS";
 constexpr const char* kFrameExtents = "_NET_FRAME_EXTENTS";
+// Set by the window manager; IconicState while the window is minimised.
+constexpr const char* kWindowState = "WM_STATE";
 
 bool is_x11(GdkWindow* window) { return GDK_IS_X11_WINDOW(window); }
 
@@ -62,6 +65,27 @@ std::optional<FrameExtents> read_frame_extents(GdkWindow* window) {
     }
     if (data != nullptr) XFree(data);
     return extents;
+}
+
+bool minimised_by_server(GdkWindow* window) {
+    if ((gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED) != 0) return true;
+    if (!is_x11(window)) return false;
+    GdkDisplay* display = gdk_window_get_display(window);
+    const Atom state = gdk_x11_get_xatom_by_name_for_display(display, kWindowState);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    const int status =
+        XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), state, 0, 1,
+                           False, state, &type, &format, &count, &remaining, &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    const bool iconic = status == Success && type == state && format == 32 && count == 1 &&
+                        *reinterpret_cast<const long*>(data) == IconicState;
+    if (data != nullptr) XFree(data);
+    return iconic;
 }
 
 guint32 user_time(GdkWindow* window) {

@@ -20,6 +20,11 @@ bool is_frame_extents_atom(GdkAtom atom);
 // In device pixels, as the window manager wrote them.
 std::optional<FrameExtents> read_frame_extents(GdkWindow* window);
 
+// Whether the window is minimised now, as the X server has it: the window
+// manager may have minimised it after the last event the toolkit took in.
+// Elsewhere the toolkit's own state answers.
+bool minimised_by_server(GdkWindow* window);
+
 // A timestamp from the X server for focus requests, so the window manager
 // counts them as current rather than as focus stealing.
 guint32 user_time(GdkWindow* window);
