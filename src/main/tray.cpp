@@ -7,6 +7,7 @@
 
 #include "main/main_window.h"
 #include "shell/core/base/fatal.h"
+#include "shell/core/context/context.h"
 
 namespace velinor {
 

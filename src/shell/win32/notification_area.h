@@ -6,7 +6,7 @@
 // After the base header it relies on.
 #include <shellapi.h>
 
-#include "shell/core/api/geometry.h"
+#include "shell/core/window/geometry.h"
 
 namespace shell::win32 {
 

@@ -10,6 +10,7 @@
 
 #include "shell/core/api/app.h"
 #include "shell/core/api/menu_model.h"
+#include "shell/core/context/context.h"
 
 namespace fake {
 

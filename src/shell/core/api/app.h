@@ -11,9 +11,10 @@
 #include "shell/core/api/tray_icon.h"
 #include "shell/core/api/window.h"
 #include "shell/core/base/result.h"
-#include "shell/core/context/context.h"
 
 namespace shell {
+
+struct Context;
 
 class App {
 public:

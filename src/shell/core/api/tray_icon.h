@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/core/api/geometry.h"
+#include "shell/core/window/geometry.h"
 #include "shell/core/api/menu.h"
 #include "shell/core/context/image.h"
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "shell/core/api/geometry.h"
+#include "shell/core/window/geometry.h"
 #include "shell/core/base/result.h"
 #include "shell/core/parse/url.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "shell/core/api/geometry.h"
+#include "shell/core/window/geometry.h"
 #include "shell/core/api/tray_icon.h"
 
 namespace shell::tray {

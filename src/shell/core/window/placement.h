@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "shell/core/api/geometry.h"
+#include "shell/core/window/geometry.h"
 
 namespace shell {
 
