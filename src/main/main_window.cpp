@@ -1,9 +1,11 @@
 #include "main/main_window.h"
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "main/service_domain.h"
 #include "shell/core/base/fatal.h"
@@ -20,6 +22,9 @@ std::string www_host() { return "www." + std::string(kServiceDomain); }
 
 std::string start_address() { return "https://" + www_host() + "/documents/create"; }
 
+// The only hosts the window shows: the filter and the engine's rules both read them here.
+std::vector<std::string> service_hosts() { return {std::string(kServiceDomain), www_host()}; }
+
 }  // namespace
 
 shell::Status create_main_window(shell::App& app) {
@@ -35,7 +40,7 @@ shell::Status create_main_window(shell::App& app) {
     settings.visible = true;
     settings.center = true;
     settings.navigation_filter = &allow_navigation;
-    settings.allowed_hosts = {std::string(kServiceDomain), www_host()};
+    settings.allowed_hosts = service_hosts();
 
     VELINOR_TRY(app.create_window(std::move(settings)));
     return shell::ok();
@@ -43,8 +48,8 @@ shell::Status create_main_window(shell::App& app) {
 
 bool allow_navigation(const shell::Url& url) {
     if (url.scheme != "https" || !url.host) return false;
-    const std::string& host = url.host->text;
-    return host == kServiceDomain || host == www_host();
+    const auto hosts = service_hosts();
+    return std::ranges::find(hosts, url.host->text) != hosts.end();
 }
 
 void handle_main_window_event(shell::App& app, shell::Window& window, shell::WindowEvent& event) {
