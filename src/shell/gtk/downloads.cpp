@@ -1,7 +1,9 @@
 #include "shell/gtk/downloads.h"
 
+#include <fcntl.h>
 #include <glib/gstdio.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -23,14 +25,21 @@ std::filesystem::path downloads_folder() {
         g_get_home_dir());
 }
 
-// A hidden name in the folder that nothing has yet.
-std::filesystem::path free_partial_path(const std::filesystem::path& folder,
-                                        const std::string& name) {
+// A hidden name in the folder, taken by creating the file, so that no one
+// else's file ever gets it and only ever this download's is removed. Absent
+// when the folder takes no file.
+std::optional<std::filesystem::path> take_partial_path(const std::filesystem::path& folder,
+                                                       const std::string& name) {
     while (true) {
         char tag[9];
         std::snprintf(tag, sizeof tag, "%08x", g_random_int());
         auto path = folder / download::partial_name(name, tag);
-        if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return path;
+        const int file = g_open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (file >= 0) {
+            g_close(file, nullptr);
+            return path;
+        }
+        if (errno != EEXIST) return std::nullopt;
     }
 }
 
@@ -116,7 +125,11 @@ void Downloads::decide_destination(Active& active, const char* suggested) {
     DownloadNotices* notices = notices_for(active.download.get());
     if (notices != nullptr) active.notice = notices->add(active.name);
     active.folder = downloads_folder();
-    if (g_mkdir_with_parents(active.folder.c_str(), 0700) != 0) {
+    std::optional<std::filesystem::path> partial;
+    if (g_mkdir_with_parents(active.folder.c_str(), 0700) == 0) {
+        partial = take_partial_path(active.folder, active.name);
+    }
+    if (!partial) {
         // Cancelling reports the failure; the reason shown is the folder's.
         if (notices != nullptr)
             notices->show_failed(*active.notice, download::DownloadFailure::Destination);
@@ -124,8 +137,9 @@ void Downloads::decide_destination(Active& active, const char* suggested) {
         webkit_download_cancel(active.download.get());
         return;
     }
-    active.partial = free_partial_path(active.folder, active.name);
-    webkit_download_set_allow_overwrite(active.download.get(), FALSE);
+    active.partial = std::move(*partial);
+    // The only file the engine may write over is the one just taken for it.
+    webkit_download_set_allow_overwrite(active.download.get(), TRUE);
     webkit_download_set_destination(active.download.get(), active.partial.c_str());
 }
 
