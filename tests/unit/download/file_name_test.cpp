@@ -36,6 +36,25 @@ TEST(CleanFileName, KeepsLettersAndDropsWhatCouldEscapeHideOrDisguise) {
     for (const auto& c : cases) EXPECT_EQ(clean_file_name(c.suggested), c.clean) << c.suggested;
 }
 
+TEST(CleanFileName, LeavesNoInvisibleRunOrLineBreakBetweenTheNameAndItsExtension) {
+    const struct {
+        const char* suggested;
+        const char* clean;
+    } cases[] = {
+        {"správa .exe", "správa.exe"},
+        {"a b.txt", "ab.txt"},
+        {"report.pdf⠀⠀⠀⠀⠀.exe", "report.pdf.exe"},
+        {"report.pdf　　　.exe", "report.pdf.exe"},
+        {"report.pdfㅤᅟᅠﾠ.exe", "report.pdf.exe"},
+        {"report.pdf  ​⁠﻿.exe", "report.pdf.exe"},
+        {"report.pdf    .tar.gz", "report.pdf.tar.gz"},
+        {"zmluva　　o⠀⠀prenájme.pdf", "zmluva o prenájme.pdf"},
+        {"⠀　zmluva.pdfㅤ", "zmluva.pdf"},
+        {"⠀ㅤ", kFallbackName.data()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(clean_file_name(c.suggested), c.clean) << c.suggested;
+}
+
 TEST(CleanFileName, ShortensLongNamesOnACharacterBoundaryAndKeepsTheExtension) {
     std::string long_name;
     for (int i = 0; i < 300; ++i) long_name += "ž";

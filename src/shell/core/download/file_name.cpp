@@ -20,7 +20,34 @@ bool is_refused(char32_t c) {
         (c >= 0x2066 && c <= 0x2069)) {
         return true;
     }
+    // Line and paragraph separators break the name across lines where it is shown.
+    if (c == 0x2028 || c == 0x2029) return true;
     return std::u32string_view(U"<>:\"|?*").find(c) != std::u32string_view::npos;
+}
+
+// White space and the characters that draw as nothing: a run of them can
+// push the real extension out of sight.
+bool looks_blank(char32_t c) {
+    switch (c) {
+        case 0x0020:
+        case 0x00a0:
+        case 0x115f:
+        case 0x1160:
+        case 0x1680:
+        case 0x180e:
+        case 0x200b:
+        case 0x202f:
+        case 0x205f:
+        case 0x2060:
+        case 0x2800:
+        case 0x3000:
+        case 0x3164:
+        case 0xfeff:
+        case 0xffa0:
+            return true;
+        default:
+            return c >= 0x2000 && c <= 0x200a;
+    }
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -88,10 +115,19 @@ std::string clean_file_name(std::string_view suggested) {
     const std::string repaired = repair_utf8(suggested);
     std::string kept;
     for (const char32_t c : decode_utf8(repaired).value_or(std::u32string())) {
-        if (!is_refused(c)) append_utf8(kept, c);
+        if (is_refused(c)) continue;
+        if (!looks_blank(c)) {
+            append_utf8(kept, c);
+        } else if (!kept.ends_with(' ')) {
+            kept += ' ';
+        }
     }
     std::string name = trim_ends(kept);
     if (name.empty()) return std::string(kFallbackName);
+    // The extension is always seen right after the name.
+    if (const auto dot = extension_start(name); dot != std::string::npos && name[dot - 1] == ' ') {
+        name.erase(dot - 1, 1);
+    }
     if (is_device_name(name)) name.insert(0, "_");
 
     if (name.size() > kMaxNameBytes) {

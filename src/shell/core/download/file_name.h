@@ -15,8 +15,9 @@ inline constexpr std::string_view kFallbackName = "stiahnutý súbor";
 // Room is left for a number and the partial name's additions.
 inline constexpr std::size_t kMaxNameBytes = 200;
 
-// The last path part only; no control, direction-changing or file-system
-// reserved characters; no leading dots or blanks, no trailing dots or blanks;
+// The last path part only; no control, direction-changing, line-breaking or
+// file-system reserved characters; each run of blank-looking characters one
+// space, never before the extension; no leading or trailing dots or blanks;
 // no device name; at most kMaxNameBytes of UTF-8, the extension kept.
 // Letters of every script stay as they are.
 std::string clean_file_name(std::string_view suggested);
