@@ -1,9 +1,7 @@
 #include "shell/gtk/gtk_platform.h"
 
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <string>
 #include <utility>
 
@@ -28,24 +26,15 @@ Result<std::unique_ptr<Platform>> create_platform(PlatformStartup startup) {
 
 namespace shell::gtk {
 
-namespace {
-
-// What a logout, a service manager or a terminal sends to end a program.
-constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-}  // namespace
-
 GtkPlatform::GtkPlatform(std::string identifier) : identifier_(std::move(identifier)) {}
-
-GtkPlatform::~GtkPlatform() {
-    if (quit_source_ != 0) g_source_remove(quit_source_);
-    for (const guint source : signal_sources_) g_source_remove(source);
-}
 
 void GtkPlatform::report_session_events(SessionEventSink& sink) {
     session_sink_ = &sink;
-    for (const int signal : kEndSignals) {
-        signal_sources_.push_back(g_unix_signal_add(signal, &GtkPlatform::on_end_signal, this));
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+        end_signal_sources_[i].arm_on_signal(kEndSignals[i], [this] {
+            session_sink_->end_requested();
+            return G_SOURCE_CONTINUE;
+        });
     }
 }
 
@@ -83,7 +72,12 @@ Result<std::unique_ptr<NativeTrayIcon>> GtkPlatform::create_tray_icon(
 void GtkPlatform::run_loop() { gtk_main(); }
 
 Status GtkPlatform::quit_loop() {
-    if (quit_source_ == 0) quit_source_ = g_idle_add(&GtkPlatform::on_quit, this);
+    if (!quit_source_.armed()) {
+        quit_source_.arm_idle([] {
+            gtk_main_quit();
+            return G_SOURCE_REMOVE;
+        });
+    }
     return ok();
 }
 
@@ -97,17 +91,6 @@ Result<GDBusConnection*> GtkPlatform::session_bus() {
         if (!bus_) return fail(to_error("cannot reach the session bus", error.get()));
     }
     return bus_.get();
-}
-
-gboolean GtkPlatform::on_quit(gpointer self) {
-    static_cast<GtkPlatform*>(self)->quit_source_ = 0;
-    gtk_main_quit();
-    return G_SOURCE_REMOVE;
-}
-
-gboolean GtkPlatform::on_end_signal(gpointer self) {
-    static_cast<GtkPlatform*>(self)->session_sink_->end_requested();
-    return G_SOURCE_CONTINUE;
 }
 
 }  // namespace shell::gtk

@@ -6,9 +6,10 @@
 
 #include <gio/gio.h>
 
+#include <array>
+#include <csignal>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "shell/core/app/platform.h"
 #include "shell/gtk/glib_ptr.h"
@@ -20,7 +21,6 @@ namespace shell::gtk {
 class GtkPlatform final : public Platform {
 public:
     explicit GtkPlatform(std::string identifier);
-    ~GtkPlatform() override;
     GtkPlatform(const GtkPlatform&) = delete;
     GtkPlatform& operator=(const GtkPlatform&) = delete;
 
@@ -38,17 +38,18 @@ public:
     void flush() override;
 
 private:
+    // What a logout, a service manager or a terminal sends to end a program.
+    static constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGINT, SIGHUP};
+
     Result<GDBusConnection*> session_bus();
-    static gboolean on_quit(gpointer self);
-    static gboolean on_end_signal(gpointer self);
 
     std::string identifier_;
     SessionEventSink* session_sink_ = nullptr;
-    std::vector<guint> signal_sources_;
+    std::array<LoopSource, kEndSignals.size()> end_signal_sources_;
     std::unique_ptr<BusNameSeat> instance_seat_;
     std::unique_ptr<WebContext> web_context_;
     GObjectPtr<GDBusConnection> bus_;
-    guint quit_source_ = 0;
+    LoopSource quit_source_;
 };
 
 }  // namespace shell::gtk

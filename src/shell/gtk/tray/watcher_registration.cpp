@@ -1,5 +1,6 @@
 #include "shell/gtk/tray/watcher_registration.h"
 
+#include <chrono>
 #include <string_view>
 #include <utility>
 
@@ -12,7 +13,7 @@ namespace {
 using namespace dbus;
 
 // Long enough for a watcher that took its name to export its object.
-constexpr guint kRetryDelayMs = 500;
+constexpr std::chrono::milliseconds kRetryDelay{500};
 
 // Replies from a watcher that owns its name but has not exported its object
 // yet, or that lost its name while the call was on its way. Watchers built on
@@ -97,12 +98,6 @@ void WatcherRegistration::on_register_reply(GObject* bus, GAsyncResult* result, 
     static_cast<WatcherRegistration*>(self)->handle_register_reply(error.get());
 }
 
-void WatcherRegistration::on_retry_due(gpointer self) {
-    auto* registration = static_cast<WatcherRegistration*>(self);
-    registration->retry_source_ = 0;
-    registration->start_registration();
-}
-
 // The host is asked first, so that whether the item is shown is known before
 // the watcher lists it.
 void WatcherRegistration::start_registration() {
@@ -159,7 +154,10 @@ void WatcherRegistration::handle_register_reply(const GError* error) {
 bool WatcherRegistration::retry_once(const GError* error) {
     if (error == nullptr || retried_ || !worth_retrying(error)) return false;
     retried_ = true;
-    retry_source_ = g_timeout_add_once(kRetryDelayMs, &on_retry_due, this);
+    retry_.arm_after(kRetryDelay, [this] {
+        start_registration();
+        return G_SOURCE_REMOVE;
+    });
     return true;
 }
 
@@ -171,10 +169,7 @@ void WatcherRegistration::update_shown() {
 }
 
 void WatcherRegistration::stop_pending() {
-    if (retry_source_ != 0) {
-        g_source_remove(retry_source_);
-        retry_source_ = 0;
-    }
+    retry_.cancel();
     for (GObjectPtr<GCancellable>* call : {&host_call_, &register_call_}) {
         if (*call) {
             g_cancellable_cancel(call->get());

@@ -35,7 +35,6 @@ private:
                                   const gchar* signal, GVariant*, gpointer self);
     static void on_host_reply(GObject* bus, GAsyncResult* result, gpointer self);
     static void on_register_reply(GObject* bus, GAsyncResult* result, gpointer self);
-    static void on_retry_due(gpointer self);
 
     // Asks whether a host is registered, then registers the item.
     void start_registration();
@@ -52,7 +51,7 @@ private:
     ShownHandler on_shown_;
     guint watch_id_ = 0;
     guint signal_subscription_ = 0;
-    guint retry_source_ = 0;
+    LoopSource retry_;
     bool retried_ = false;
     // The host reply is to be followed by the registration.
     bool registering_ = false;
