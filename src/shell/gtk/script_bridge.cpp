@@ -142,8 +142,7 @@ ScriptBridge::ScriptBridge(std::unique_ptr<Bridge> bridge)
 
 ScriptBridge::~ScriptBridge() = default;
 
-WebKitWebView* ScriptBridge::create_web_view(WebKitWebContext* context,
-                                             const std::string& window_label) {
+GObjectPtr<WebKitUserContentManager> ScriptBridge::content_manager() const {
     GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
     // Sub-frames get neither script: they have no bridge and no way to the handler.
     const std::string world(kBridgeWorldName);
@@ -153,14 +152,17 @@ WebKitWebView* ScriptBridge::create_web_view(WebKitWebContext* context,
     const std::string handler(kBridgeHandlerName);
     webkit_user_content_manager_register_script_message_handler_with_reply(
         manager.get(), handler.c_str(), world.c_str());
-    auto* web_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                  "user-content-manager", manager.get(), nullptr));
+    return manager;
+}
+
+void ScriptBridge::bind(WebKitWebView* view, const std::string& window_label) {
     // The manager lives exactly as long as its web view, and the binding with it.
-    const std::string signal = "script-message-with-reply-received::" + handler;
-    g_signal_connect_data(manager.get(), signal.c_str(), G_CALLBACK(&ScriptBridge::on_message),
-                          new Binding{this, window_label, web_view}, &ScriptBridge::free_binding,
+    const std::string signal =
+        "script-message-with-reply-received::" + std::string(kBridgeHandlerName);
+    g_signal_connect_data(webkit_web_view_get_user_content_manager(view), signal.c_str(),
+                          G_CALLBACK(&ScriptBridge::on_message),
+                          new Binding{this, window_label, view}, &ScriptBridge::free_binding,
                           GConnectFlags(0));
-    return web_view;
 }
 
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value,

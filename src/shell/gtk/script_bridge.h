@@ -1,6 +1,7 @@
 // Carries page calls from web views to the gate and its answers back. One
-// per web context; every web view's top frame gets the bridge script, and
-// its message handler is bound to the window's label. Main thread only.
+// per web context; every web view's top frame gets the bridge script from
+// the content manager the view is made with, and its message handler is
+// bound to the window's label. Main thread only.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "shell/core/web/bridge.h"
+#include "shell/gtk/glib_ptr.h"
 
 namespace shell::gtk {
 
@@ -21,9 +23,11 @@ public:
     ScriptBridge(const ScriptBridge&) = delete;
     ScriptBridge& operator=(const ScriptBridge&) = delete;
 
-    // A new, floating web view in the context, carrying the bridge, whose
-    // calls are judged as coming from that window.
-    WebKitWebView* create_web_view(WebKitWebContext* context, const std::string& window_label);
+    // A new content manager carrying the bridge, for one new web view.
+    GObjectPtr<WebKitUserContentManager> content_manager() const;
+    // The calls of `view`, made with such a manager, are judged as coming
+    // from that window from now on.
+    void bind(WebKitWebView* view, const std::string& window_label);
 
 private:
     struct Binding;

@@ -81,11 +81,12 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identi
 WebContext::WebContext(EmbeddedFileTable files, std::unique_ptr<ScriptBridge> bridge)
     : files_(std::move(files)),
       bridge_(std::move(bridge)),
-      view_settings_(ViewSettings::for_display(gdk_display_get_default())) {}
+      view_factory_(WebViewFactory::for_display(gdk_display_get_default())) {}
 
 WebKitWebView* WebContext::create_web_view(const std::string& window_label) {
-    WebKitWebView* view = bridge_->create_web_view(context_.get(), window_label);
-    view_settings_.apply(view);
+    const auto manager = bridge_->content_manager();
+    WebKitWebView* view = view_factory_.create(context_.get(), manager.get());
+    bridge_->bind(view, window_label);
     return view;
 }
 

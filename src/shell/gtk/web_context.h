@@ -1,8 +1,8 @@
 // The WebKit context all web views of the application share: its profile
 // (cookies, storage) lives in $XDG_DATA_HOME/<identifier> and its cache in
 // $XDG_CACHE_HOME/<identifier>, both owner-only. It answers the local origin from the
-// embedded files, puts the script bridge into every web view, sets each view up for
-// what it costs (view_settings.h) and saves their downloads. Pages get the user's
+// embedded files, puts the script bridge into every web view, makes each view as
+// web_view.h says and saves their downloads. Pages get the user's
 // languages, and text fields are spell-checked in them and in Slovak.
 #pragma once
 
@@ -16,7 +16,7 @@
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/script_bridge.h"
-#include "shell/gtk/view_settings.h"
+#include "shell/gtk/web_view.h"
 
 namespace shell::gtk {
 
@@ -38,7 +38,7 @@ private:
 
     EmbeddedFileTable files_;
     std::unique_ptr<ScriptBridge> bridge_;
-    ViewSettings view_settings_;
+    WebViewFactory view_factory_;
     GObjectPtr<WebKitWebContext> context_;
     std::unique_ptr<Downloads> downloads_;
     GObjectPtr<WebKitUserContentFilterStore> rule_store_;

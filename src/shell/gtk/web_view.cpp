@@ -1,4 +1,4 @@
-#include "shell/gtk/view_settings.h"
+#include "shell/gtk/web_view.h"
 
 #include <cstdio>
 #include <string_view>
@@ -32,20 +32,24 @@ void slow_down_hidden_page_timers(WebKitSettings* settings) {
 
 }  // namespace
 
-ViewSettings ViewSettings::for_display(GdkDisplay* display) {
+WebViewFactory WebViewFactory::for_display(GdkDisplay* display) {
     const auto renderer = gl_renderer(display);
     const RenderingPath path = rendering_path_for(renderer);
     if (debug_rendering()) std::fprintf(stderr, "%s\n", rendering_report(path, renderer).c_str());
-    return ViewSettings(path);
+    return WebViewFactory(path);
 }
 
-void ViewSettings::apply(WebKitWebView* view) const {
+WebKitWebView* WebViewFactory::create(WebKitWebContext* context,
+                                      WebKitUserContentManager* manager) const {
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                              "user-content-manager", manager, nullptr));
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     if (path_ == RenderingPath::WithoutCompositing) {
         webkit_settings_set_hardware_acceleration_policy(settings,
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
     slow_down_hidden_page_timers(settings);
+    return view;
 }
 
 }  // namespace shell::gtk

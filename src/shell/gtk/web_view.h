@@ -1,5 +1,7 @@
-// What every web view is set to for what it costs: how it draws on this
-// display, and how far a hidden page's timers are slowed down.
+// How every web view of the program is made: in the shared context, with
+// the content manager that carries its page scripts, set for what it costs:
+// how it draws on this display, and how far a hidden page's timers are
+// slowed down.
 #pragma once
 
 #include <gdk/gdk.h>
@@ -9,16 +11,17 @@
 
 namespace shell::gtk {
 
-class ViewSettings {
+class WebViewFactory {
 public:
     // Asks the display for its OpenGL renderer once; says what it chose on
     // standard error when VELINOR_DEBUG_RENDERING is set.
-    static ViewSettings for_display(GdkDisplay* display);
+    static WebViewFactory for_display(GdkDisplay* display);
 
-    void apply(WebKitWebView* view) const;
+    // A new, floating web view; it keeps the manager as long as it lives.
+    WebKitWebView* create(WebKitWebContext* context, WebKitUserContentManager* manager) const;
 
 private:
-    explicit ViewSettings(RenderingPath path) : path_(path) {}
+    explicit WebViewFactory(RenderingPath path) : path_(path) {}
 
     RenderingPath path_;
 };
