@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -191,6 +192,30 @@ TEST(ProfileFolders, AreTheOwnersAloneAndAnOpenProfileIsTightened) {
     ASSERT_TRUE(again) << again.error().text;
     EXPECT_TRUE(wait_until([&] { return access_of(profile) == "700"; }, kProgramTimeout))
         << again->standard_error();
+}
+
+TEST(ProfileFolders, RelativeBaseFoldersAreIgnoredForTheDefaultsUnderHome) {
+    char home_template[] = "/tmp/velinor-e2e-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home_template), nullptr);
+    const fs::path home = home_template;
+    ProgramSession::Options options;
+    options.home = home;
+    // Started from the home folder, where the relative values would land.
+    options.launcher = {"/usr/bin/env", "-C", home.string()};
+    options.environment = {
+        {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}, {"XDG_CONFIG_HOME", "config"}};
+    {
+        auto session = ProgramSession::start(options);
+        ASSERT_TRUE(session);
+        ASSERT_NE(shown_main_window(*session), 0u) << session->program().standard_error();
+        EXPECT_TRUE(fs::is_directory(home / ".local" / "share" / kIdentifier));
+        EXPECT_TRUE(fs::is_directory(home / ".cache" / kIdentifier));
+        EXPECT_FALSE(fs::exists(home / "data"));
+        EXPECT_FALSE(fs::exists(home / "cache"));
+        EXPECT_FALSE(fs::exists(home / "config"));
+    }
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/program_identity.h"
 #include "shell/gtk/tray/tray_icon.h"
+#include "shell/posix/xdg_base_dirs.h"
 
 namespace shell {
 
 Result<std::unique_ptr<Platform>> create_platform(PlatformStartup startup) {
+    posix::forget_relative_base_dirs();
     gtk::set_program_identity(startup.identifier);
     // No arguments: the command line must not change what the program does.
     if (!gtk_init_check(nullptr, nullptr)) {
