@@ -83,6 +83,7 @@ void GtkNativeWindow::release_view() {
     top_frame_rules_.reset();
     load_recovery_.reset();
     process_recovery_.reset();
+    page_recovery_.reset();
     engine_notice_.reset();
     find_bar_.reset();
     file_chooser_.reset();
@@ -113,7 +114,7 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon,
     link_bubble_ = std::make_unique<LinkBubble>(web_view_);
     permission_bar_ = std::make_unique<PermissionBar>(web_view_, settings_.navigation_filter);
     engine_notice_ = std::make_unique<EngineNotice>(
-        [this](NoticeAnswer answer) { process_recovery_->answer(answer); });
+        [this](NoticeAnswer answer) { page_recovery_->answered(answer); });
     GtkWidget* overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(web_view_));
     gtk_overlay_add_overlay(GTK_OVERLAY(overlay), find_bar_->widget());
@@ -129,6 +130,8 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon,
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(&GtkNativeWindow::on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkNativeWindow::on_destroy), this);
+    g_signal_connect(window_, "map-event", G_CALLBACK(&GtkNativeWindow::on_map), this);
+    g_signal_connect(window_, "unmap-event", G_CALLBACK(&GtkNativeWindow::on_unmap), this);
     g_signal_connect(window_, "property-notify-event",
                      G_CALLBACK(&GtkNativeWindow::on_property_notify), this);
     g_signal_connect(window_, "focus-in-event", G_CALLBACK(&GtkNativeWindow::on_focus_in), this);
@@ -136,8 +139,12 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon,
     g_signal_connect(window_, "key-press-event", G_CALLBACK(&GtkNativeWindow::on_key_press), this);
     g_signal_connect(web_view_, "scroll-event", G_CALLBACK(&GtkNativeWindow::on_scroll), this);
     navigation_guard_ = std::make_unique<NavigationGuard>(web_view_, settings_.navigation_filter);
-    load_recovery_ = std::make_unique<LoadRecovery>(window_, web_view_);
-    process_recovery_ = std::make_unique<ProcessRecovery>(window_, web_view_, *engine_notice_);
+    load_recovery_ = std::make_unique<LoadRecovery>(web_view_);
+    process_recovery_ = std::make_unique<ProcessRecovery>(web_view_, *engine_notice_);
+    page_recovery_ = std::make_unique<PageRecovery>(gtk_widget_get_mapped(window_) != FALSE,
+                                                    *load_recovery_, *process_recovery_);
+    load_recovery_->report_to(*page_recovery_);
+    process_recovery_->report_to(*page_recovery_);
     downloads_.attach(web_view_, *notices_);
 
     drop_target_ = std::make_unique<DropTarget>(
@@ -239,10 +246,7 @@ void GtkNativeWindow::report(WindowEvent event) { sink_.window_event(event); }
 void GtkNativeWindow::run(WindowCommand command) {
     switch (command) {
         case WindowCommand::Reload:
-            if (!process_recovery_->retry_now() && !load_recovery_->retry_now()) {
-                webkit_web_view_reload(web_view_);
-            }
-            return;
+            return page_recovery_->reload_asked();
         case WindowCommand::Print:
             return print();
         case WindowCommand::ZoomIn:
@@ -293,6 +297,16 @@ void GtkNativeWindow::on_destroy(GtkWidget*, gpointer self) {
     window->window_ = nullptr;
     // The sink may drop this window: the last act.
     window->sink_.window_destroyed();
+}
+
+gboolean GtkNativeWindow::on_map(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<GtkNativeWindow*>(self)->page_recovery_->shown_changed(true);
+    return FALSE;
+}
+
+gboolean GtkNativeWindow::on_unmap(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<GtkNativeWindow*>(self)->page_recovery_->shown_changed(false);
+    return FALSE;
 }
 
 gboolean GtkNativeWindow::on_property_notify(GtkWidget* widget, GdkEventProperty* event,

@@ -13,6 +13,7 @@
 
 #include "shell/core/app/platform.h"
 #include "shell/core/context/image.h"
+#include "shell/core/web/page_recovery.h"
 #include "shell/core/web/shortcuts.h"
 #include "shell/core/window/placement.h"
 #include "shell/gtk/download_notices.h"
@@ -69,6 +70,8 @@ private:
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
+    static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_unmap(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_property_notify(GtkWidget*, GdkEventProperty* event, gpointer self);
     static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
@@ -85,9 +88,10 @@ private:
     std::unique_ptr<DropTarget> drop_target_;
     std::unique_ptr<NavigationGuard> navigation_guard_;
     std::unique_ptr<TopFrameRules> top_frame_rules_;
-    std::unique_ptr<LoadRecovery> load_recovery_;
     std::unique_ptr<EngineNotice> engine_notice_;
+    std::unique_ptr<LoadRecovery> load_recovery_;
     std::unique_ptr<ProcessRecovery> process_recovery_;
+    std::unique_ptr<PageRecovery> page_recovery_;
     std::unique_ptr<FindBar> find_bar_;
     std::unique_ptr<FileChooser> file_chooser_;
     std::unique_ptr<DownloadNotices> notices_;

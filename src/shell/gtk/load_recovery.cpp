@@ -1,10 +1,12 @@
 #include "shell/gtk/load_recovery.h"
 
-#include "shell/core/web/error_page.h"
-
 namespace shell::gtk {
 
 namespace {
+
+// The engine's code for a load its content rules stopped; its public list of
+// policy errors does not name it.
+constexpr int kBlockedByContentRule = 104;
 
 // Stops, cancelled loads and pages turned into downloads are no failures.
 bool is_failure(const GError* error) {
@@ -36,94 +38,64 @@ LoadFailure failure_of(const GError* error, bool network_available) {
 
 }  // namespace
 
-LoadRecovery::LoadRecovery(GtkWidget* window, WebKitWebView* view)
-    : window_(window),
-      view_(view),
-      monitor_(g_network_monitor_get_default()),
-      retry_(gtk_widget_get_mapped(window) != FALSE) {
+LoadRecovery::LoadRecovery(WebKitWebView* view)
+    : view_(view), monitor_(g_network_monitor_get_default()) {}
+
+LoadRecovery::~LoadRecovery() {
+    g_signal_handlers_disconnect_by_data(monitor_, this);
+    g_signal_handlers_disconnect_by_data(view_, this);
+}
+
+void LoadRecovery::report_to(PageRecovery& recovery) {
+    recovery_ = &recovery;
     g_signal_connect(view_, "load-failed", G_CALLBACK(&LoadRecovery::on_load_failed), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&LoadRecovery::on_load_changed), this);
-    g_signal_connect(window_, "map-event", G_CALLBACK(&LoadRecovery::on_map), this);
-    g_signal_connect(window_, "unmap-event", G_CALLBACK(&LoadRecovery::on_unmap), this);
     g_signal_connect(monitor_, "network-changed", G_CALLBACK(&LoadRecovery::on_network_changed),
                      this);
 }
 
-LoadRecovery::~LoadRecovery() {
-    cancel_timer();
-    g_signal_handlers_disconnect_by_data(monitor_, this);
-    g_signal_handlers_disconnect_by_data(view_, this);
-    g_signal_handlers_disconnect_by_data(window_, this);
+void LoadRecovery::load(const std::string& address) {
+    webkit_web_view_load_uri(view_, address.c_str());
 }
 
-bool LoadRecovery::retry_now() {
-    if (!retry_.failing()) return false;
-    apply(retry_.reload_asked());
-    return true;
+void LoadRecovery::show_error_page(const std::string& address, const std::string& document) {
+    webkit_web_view_load_alternate_html(view_, document.c_str(), address.c_str(), address.c_str());
 }
 
-void LoadRecovery::apply(RetryStep step) {
-    cancel_timer();
-    if (step.wait) {
-        timer_ = g_timeout_add_seconds(static_cast<guint>(step.wait->count()),
-                                       &LoadRecovery::on_timer, this);
-    }
-    if (step.reload_now) webkit_web_view_load_uri(view_, failed_uri_.c_str());
+void LoadRecovery::reload() { webkit_web_view_reload(view_); }
+
+void LoadRecovery::arm_retry_timer(std::chrono::seconds wait) {
+    retry_timer_.arm_after_seconds(wait, [this] {
+        recovery_->retry_timer_fired();
+        return G_SOURCE_REMOVE;
+    });
 }
 
-void LoadRecovery::cancel_timer() {
-    if (timer_ != 0) {
-        g_source_remove(timer_);
-        timer_ = 0;
-    }
-}
+void LoadRecovery::cancel_retry_timer() { retry_timer_.cancel(); }
 
-gboolean LoadRecovery::on_load_failed(WebKitWebView* view, WebKitLoadEvent event, const char* uri,
+gboolean LoadRecovery::on_load_failed(WebKitWebView*, WebKitLoadEvent event, const char* uri,
                                       GError* error, gpointer self) {
-    auto* recovery = static_cast<LoadRecovery*>(self);
+    // Stopped by the content rules before it was sent: the page stays as it
+    // is, without an error page in its place.
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, kBlockedByContentRule)) return TRUE;
     // A page that failed after it began to show stays as it is.
     if (event == WEBKIT_LOAD_COMMITTED || uri == nullptr || !is_failure(error)) return FALSE;
-    const LoadFailure failure =
-        failure_of(error, g_network_monitor_get_network_available(recovery->monitor_) != FALSE);
-    recovery->failed_uri_ = uri;
-    recovery->error_page_pending_ = true;
-    webkit_web_view_load_alternate_html(view, error_page_html(failure).c_str(), uri, uri);
-    recovery->apply(recovery->retry_.failed());
+    auto* recovery = static_cast<LoadRecovery*>(self);
+    const bool online = g_network_monitor_get_network_available(recovery->monitor_) != FALSE;
+    recovery->recovery_->load_failed(uri, failure_of(error, online));
     return TRUE;
 }
 
-void LoadRecovery::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    auto* recovery = static_cast<LoadRecovery*>(self);
+void LoadRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    if (recovery->error_page_pending_) {
-        recovery->error_page_pending_ = false;
-        return;
-    }
-    recovery->apply(recovery->retry_.loaded());
-}
-
-gboolean LoadRecovery::on_map(GtkWidget*, GdkEvent*, gpointer self) {
-    auto* recovery = static_cast<LoadRecovery*>(self);
-    recovery->apply(recovery->retry_.shown());
-    return FALSE;
-}
-
-gboolean LoadRecovery::on_unmap(GtkWidget*, GdkEvent*, gpointer self) {
-    auto* recovery = static_cast<LoadRecovery*>(self);
-    recovery->apply(recovery->retry_.hidden());
-    return FALSE;
+    // The error page's own commit names the failed address, which tells it
+    // from the page itself.
+    const char* uri = webkit_web_view_get_uri(view);
+    static_cast<LoadRecovery*>(self)->recovery_->committed(uri != nullptr ? uri : "");
 }
 
 void LoadRecovery::on_network_changed(GNetworkMonitor*, gboolean available, gpointer self) {
-    auto* recovery = static_cast<LoadRecovery*>(self);
-    if (available) recovery->apply(recovery->retry_.network_available());
-}
-
-gboolean LoadRecovery::on_timer(gpointer self) {
-    auto* recovery = static_cast<LoadRecovery*>(self);
-    recovery->timer_ = 0;
-    recovery->apply(recovery->retry_.timer_fired());
-    return G_SOURCE_REMOVE;
+    if (available) static_cast<LoadRecovery*>(self)->recovery_->network_available();
 }
 
 }  // namespace shell::gtk

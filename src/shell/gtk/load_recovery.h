@@ -1,49 +1,50 @@
-// Stands in for a page of the window that failed to load: shows the core's
-// error page at the failed address, and loads that address again as the
-// core's retry plan says: when the network comes back, when the window is
-// shown again, and after growing pauses while it stays shown. Main thread
+// Stands in for a page of the window that failed to load, as the core's
+// page recovery (page_recovery.h) says: reports the view's failed loads, its
+// commits and the network coming back, and carries out the steps: shows the
+// core's error page at the failed address, loads that address again, and
+// runs the one retry timer. It is the window's one judge of a failed load, so
+// a load the content rules stopped leaves the page as it is. Main thread
 // only.
 #pragma once
 
 #include <gio/gio.h>
-#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <string>
 
-#include "shell/core/web/load_retry.h"
+#include "shell/core/web/page_recovery.h"
+#include "shell/gtk/glib_ptr.h"
 
 namespace shell::gtk {
 
-class LoadRecovery {
+class LoadRecovery final : public LoadSteps {
 public:
-    LoadRecovery(GtkWidget* window, WebKitWebView* view);
+    explicit LoadRecovery(WebKitWebView* view);
     ~LoadRecovery();
     LoadRecovery(const LoadRecovery&) = delete;
     LoadRecovery& operator=(const LoadRecovery&) = delete;
 
-    // Loads the failed address again at once; false when nothing failed.
-    bool retry_now();
+    // What the view and the network do is told to `recovery` from now on,
+    // until this goes.
+    void report_to(PageRecovery& recovery);
+
+    void load(const std::string& address) override;
+    void show_error_page(const std::string& address, const std::string& document) override;
+    void reload() override;
+    void arm_retry_timer(std::chrono::seconds wait) override;
+    void cancel_retry_timer() override;
 
 private:
-    void apply(RetryStep step);
-    void cancel_timer();
-
-    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error,
-                                   gpointer self);
-    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-    static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
-    static gboolean on_unmap(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, const char* uri,
+                                   GError* error, gpointer self);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
     static void on_network_changed(GNetworkMonitor*, gboolean available, gpointer self);
-    static gboolean on_timer(gpointer self);
 
-    GtkWidget* window_;
     WebKitWebView* view_;
     GNetworkMonitor* monitor_;
-    LoadRetry retry_;
-    std::string failed_uri_;
-    bool error_page_pending_ = false;  // its commit is no sign the page is fine
-    guint timer_ = 0;
+    PageRecovery* recovery_ = nullptr;
+    LoopSource retry_timer_;
 };
 
 }  // namespace shell::gtk

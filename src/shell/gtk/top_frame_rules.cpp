@@ -10,9 +10,6 @@ namespace shell::gtk {
 namespace {
 
 constexpr const char* kRuleListName = "top-frame";
-// The engine's code for a load its content rules stopped; its public list of
-// policy errors does not name it.
-constexpr int kBlockedByContentRule = 104;
 
 // A compiled rule list is no GObject.
 struct FilterDeleter {
@@ -44,14 +41,9 @@ std::unique_ptr<TopFrameRules> TopFrameRules::install(WebKitWebView* view,
 }
 
 TopFrameRules::TopFrameRules(WebKitWebView* view, std::function<void()> ready)
-    : view_(view), ready_(std::move(ready)), cancellable_(g_cancellable_new()) {
-    g_signal_connect(view_, "load-failed", G_CALLBACK(&TopFrameRules::on_load_failed), this);
-}
+    : view_(view), ready_(std::move(ready)), cancellable_(g_cancellable_new()) {}
 
-TopFrameRules::~TopFrameRules() {
-    g_cancellable_cancel(cancellable_.get());
-    g_signal_handlers_disconnect_by_data(view_, this);
-}
+TopFrameRules::~TopFrameRules() { g_cancellable_cancel(cancellable_.get()); }
 
 void TopFrameRules::on_saved(GObject* store, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<Compilation> compilation(static_cast<Compilation*>(data));
@@ -69,13 +61,6 @@ void TopFrameRules::on_saved(GObject* store, GAsyncResult* result, gpointer data
                      to_error("top-frame rules not applied", error.get()).text.c_str());
     }
     rules->ready_();
-}
-
-gboolean TopFrameRules::on_load_failed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
-                                       gpointer) {
-    // Stopped before it was sent: the page stays as it is, without an error
-    // page in its place.
-    return g_error_matches(error, WEBKIT_POLICY_ERROR, kBlockedByContentRule);
 }
 
 }  // namespace shell::gtk

@@ -1,8 +1,8 @@
 // Puts the core's top-frame rules for a window's allowed hosts on its web
 // view, so that the engine stops the window's other pages before their
-// request goes out, and keeps the page in place when it does. The rules are
-// compiled off the main thread; the window loads its first page once they
-// are in place. Main thread only.
+// request goes out (load_recovery keeps the page in place when it does). The
+// rules are compiled off the main thread; the window loads its first page
+// once they are in place. Main thread only.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -32,8 +32,6 @@ private:
     TopFrameRules(WebKitWebView* view, std::function<void()> ready);
 
     static void on_saved(GObject* store, GAsyncResult* result, gpointer compilation);
-    static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, const char*, GError* error,
-                                   gpointer);
 
     WebKitWebView* view_;
     std::function<void()> ready_;
