@@ -1,9 +1,10 @@
 // A top-level GTK window whose whole content is one WebKit web view: the
 // native side of a window of the application core, reporting to its sink.
-// Over the view lie its download notices, its find bar, the link bubble and
-// the bar that asks about the page's permission requests. The window keeps
-// the view on the allowed addresses, stands in for pages that failed to load
-// and answers the window keys. Main thread only.
+// Over the view lie its download notices, its find bar, the engine's notice,
+// the link bubble and the bar that asks about the page's permission
+// requests. The window builds these, composes the parts that keep the view
+// on the allowed addresses, recover its page, place and focus the window and
+// run its commands, and hands each of them its signals. Main thread only.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -14,21 +15,21 @@
 #include "shell/core/app/platform.h"
 #include "shell/core/context/image.h"
 #include "shell/core/web/page_recovery.h"
-#include "shell/core/web/shortcuts.h"
-#include "shell/core/window/placement.h"
 #include "shell/gtk/download_notices.h"
 #include "shell/gtk/downloads.h"
 #include "shell/gtk/drop_target.h"
 #include "shell/gtk/engine_notice.h"
 #include "shell/gtk/file_chooser.h"
 #include "shell/gtk/find_bar.h"
-#include "shell/gtk/glib_ptr.h"
 #include "shell/gtk/link_bubble.h"
 #include "shell/gtk/load_recovery.h"
 #include "shell/gtk/navigation_guard.h"
 #include "shell/gtk/permission_bar.h"
+#include "shell/gtk/placement.h"
 #include "shell/gtk/process_recovery.h"
 #include "shell/gtk/top_frame_rules.h"
+#include "shell/gtk/window_commands.h"
+#include "shell/gtk/window_focus.h"
 
 namespace shell::gtk {
 
@@ -56,15 +57,10 @@ private:
                     NativeWindowSink& sink);
 
     void build(const std::optional<ImageView>& icon, WebKitUserContentFilterStore* rule_store);
+    void build_widgets(const std::optional<ImageView>& icon);
+    void connect_signals();
     void load_start_address();
-    void place_and_show();
-    void apply_placement(const FrameExtents& frame);
-    void present();
-    void cancel_focus_retry();
     void report(WindowEvent event);
-    void run(WindowCommand command);
-    void zoom(int steps);
-    void print();
     // Lets go of everything that holds on to the view, before it goes.
     void release_view();
 
@@ -77,14 +73,14 @@ private:
     static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer self);
-    static gboolean on_placement_timeout(gpointer self);
-    static gboolean on_focus_retry(gpointer self);
 
     WindowSettings settings_;
     NativeWindowSink& sink_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* web_view_ = nullptr;
     Downloads& downloads_;
+    std::unique_ptr<WindowPlacement> placement_;
+    std::unique_ptr<WindowFocus> focus_;
     std::unique_ptr<DropTarget> drop_target_;
     std::unique_ptr<NavigationGuard> navigation_guard_;
     std::unique_ptr<TopFrameRules> top_frame_rules_;
@@ -93,15 +89,11 @@ private:
     std::unique_ptr<ProcessRecovery> process_recovery_;
     std::unique_ptr<PageRecovery> page_recovery_;
     std::unique_ptr<FindBar> find_bar_;
+    std::unique_ptr<WindowCommands> commands_;
     std::unique_ptr<FileChooser> file_chooser_;
     std::unique_ptr<DownloadNotices> notices_;
     std::unique_ptr<LinkBubble> link_bubble_;
     std::unique_ptr<PermissionBar> permission_bar_;
-    GObjectPtr<WebKitPrintOperation> print_operation_;
-    double zoom_scroll_ = 0;  // wheel movement not yet turned into a zoom step
-    bool awaiting_placement_ = false;
-    guint placement_timeout_ = 0;
-    guint focus_retry_ = 0;
 };
 
 }  // namespace shell::gtk
