@@ -1,14 +1,14 @@
 // The web view runtime reports completions and events to handler objects:
 // COM interfaces with one Invoke method. One template implements them all
-// around a function, with IUnknown's reference counting.
+// around a function.
 #pragma once
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <utility>
 
+#include "shell/win32/com_object.h"
 #include "shell/win32/win32_ptr.h"
 
 namespace shell::win32 {
@@ -17,38 +17,23 @@ template <typename Interface, typename Method = decltype(&Interface::Invoke)>
 class ComHandler;
 
 template <typename Interface, typename Owner, typename... Args>
-class ComHandler<Interface, HRESULT (Owner::*)(Args...)> final : public Interface {
+class ComHandler<Interface, HRESULT (Owner::*)(Args...)> final
+    : public ComObject<ComHandler<Interface, HRESULT (Owner::*)(Args...)>, Interface> {
 public:
     using Function = std::function<HRESULT(Args...)>;
 
-    ComHandler(const IID& iid, Function function) : iid_(iid), function_(std::move(function)) {}
+    ComHandler(const IID& iid, Function function)
+        : ComObject<ComHandler, Interface>(iid), function_(std::move(function)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, iid_)) {
-            *object = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override {
         return function_(std::forward<Args>(args)...);
     }
 
 private:
+    friend class ComObject<ComHandler, Interface>;
     ~ComHandler() = default;
 
-    const IID& iid_;
     Function function_;
-    std::atomic<ULONG> references_{1};
 };
 
 // A new handler, owned by the returned pointer; the runtime takes its own references.

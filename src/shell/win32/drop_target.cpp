@@ -44,26 +44,8 @@ std::optional<std::vector<std::string>> file_paths(IDataObject* data) {
 
 }  // namespace
 
-DropTarget::DropTarget(HWND window, Report report) : window_(window), report_(std::move(report)) {}
-
-HRESULT STDMETHODCALLTYPE DropTarget::QueryInterface(REFIID iid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-        *object = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE DropTarget::AddRef() { return ++references_; }
-
-ULONG STDMETHODCALLTYPE DropTarget::Release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
+DropTarget::DropTarget(HWND window, Report report)
+    : ComObject(IID_IDropTarget), window_(window), report_(std::move(report)) {}
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD, POINTL point,
                                                 DWORD* effect) {

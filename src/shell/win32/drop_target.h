@@ -7,25 +7,21 @@
 // After the base header it relies on.
 #include <oleidl.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/core/api/window.h"
+#include "shell/win32/com_object.h"
 
 namespace shell::win32 {
 
-class DropTarget final : public IDropTarget {
+class DropTarget final : public ComObject<DropTarget, IDropTarget> {
 public:
     using Report = std::function<void(WindowEvent event)>;
 
     DropTarget(HWND window, Report report);
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point,
                                         DWORD* effect) override;
@@ -35,6 +31,7 @@ public:
                                    DWORD* effect) override;
 
 private:
+    friend class ComObject<DropTarget, IDropTarget>;
     ~DropTarget() = default;
 
     PhysicalPosition client_position(POINTL point) const;
@@ -42,7 +39,6 @@ private:
     HWND window_;
     Report report_;
     bool files_ = false;  // the drag in progress carries a file list
-    std::atomic<ULONG> references_{1};
 };
 
 // A window's drop target, registered for as long as this lives.
