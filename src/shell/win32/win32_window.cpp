@@ -1,56 +1,18 @@
 #include "shell/win32/win32_window.h"
 
-#include <shellscalingapi.h>
-
-#include <cmath>
 #include <string>
 #include <utility>
 
-#include "shell/core/window/placement.h"
 #include "shell/win32/icon_handle.h"
 #include "shell/win32/key_chord.h"
+#include "shell/win32/placement.h"
 #include "shell/win32/system_error.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/window_classes.h"
+#include "shell/win32/window_focus.h"
 #include "shell/win32/window_procedure.h"
 
 namespace shell::win32 {
-
-namespace {
-
-constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
-constexpr DWORD kExStyle = 0;
-constexpr double kBaseDpi = 96.0;
-
-// The frame the system puts around a client area of this style at a DPI.
-FrameExtents frame_for(UINT dpi) {
-    RECT rect{0, 0, 0, 0};
-    AdjustWindowRectExForDpi(&rect, kStyle, FALSE, kExStyle, dpi);
-    return {-rect.left, rect.right, -rect.top, rect.bottom};
-}
-
-// The whole window around a client area of this size.
-SIZE with_frame(PhysicalSize inner, const FrameExtents& frame) {
-    return {inner.width + frame.left + frame.right, inner.height + frame.top + frame.bottom};
-}
-
-MonitorGeometry primary_monitor() {
-    HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    GetMonitorInfoW(monitor, &info);
-    UINT dpi_x = USER_DEFAULT_SCREEN_DPI;
-    UINT dpi_y = USER_DEFAULT_SCREEN_DPI;
-    if (FAILED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y))) {
-        dpi_x = USER_DEFAULT_SCREEN_DPI;
-    }
-    auto rect = [](const RECT& r) {
-        return PhysicalRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    };
-    return MonitorGeometry{rect(info.rcMonitor), rect(info.rcWork), dpi_x / kBaseDpi};
-}
-
-}  // namespace
 
 Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
     const WindowSettings& settings, const std::optional<ImageView>& icon, NativeWindowSink& sink,
@@ -58,11 +20,11 @@ Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
     std::unique_ptr<Win32NativeWindow> window(new Win32NativeWindow(settings, sink, context));
     const std::wstring title = to_wide(settings.title);
     window->window_.reset(CreateWindowExW(
-        kExStyle, kMainWindowClass, title.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+        kWindowExStyle, kMainWindowClass, title.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), window.get()));
     if (!window->window_) return fail(win32_error("cannot create the window"));
     if (icon) window->set_icon(*icon);
-    window->place();
+    place(window->window_.get(), settings);
     Win32NativeWindow* self = window.get();
     VELINOR_TRY_ASSIGN(
         window->notice_,
@@ -116,26 +78,6 @@ void Win32NativeWindow::set_icon(const ImageView& image) {
     }
 }
 
-void Win32NativeWindow::place() {
-    const SizeLimits limits{settings_.min_inner_size, std::nullopt};
-    if (settings_.center) {
-        const MonitorGeometry monitor = primary_monitor();
-        const auto dpi = static_cast<UINT>(std::lround(monitor.scale_factor * kBaseDpi));
-        const FrameExtents frame = frame_for(dpi);
-        const Placement placement =
-            centre_in_work_area(settings_.inner_size, limits, monitor, frame);
-        const SIZE outer = with_frame(placement.inner, frame);
-        SetWindowPos(window_.get(), nullptr, placement.position.x, placement.position.y, outer.cx,
-                     outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        return;
-    }
-    const UINT dpi = GetDpiForWindow(window_.get());
-    const SIZE outer =
-        with_frame(to_physical(settings_.inner_size, limits, dpi / kBaseDpi), frame_for(dpi));
-    SetWindowPos(window_.get(), nullptr, 0, 0, outer.cx, outer.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-}
-
 Status Win32NativeWindow::show() {
     ShowWindow(window_.get(), SW_SHOW);
     return ok();
@@ -147,20 +89,7 @@ Status Win32NativeWindow::unminimize() {
 }
 
 Status Win32NativeWindow::set_focus() {
-    HWND window = window_.get();
-    if (!IsWindowVisible(window) || IsIconic(window) || GetForegroundWindow() == window) {
-        return ok();
-    }
-    if (SetForegroundWindow(window)) return ok();
-    // The system lets a process take the foreground after a key press of its own.
-    INPUT inputs[2]{};
-    inputs[0].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = VK_LMENU;
-    inputs[1].type = INPUT_KEYBOARD;
-    inputs[1].ki.wVk = VK_LMENU;
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-    SetForegroundWindow(window);
+    focus_window(window_.get());
     return ok();
 }
 
@@ -305,22 +234,14 @@ LRESULT Win32NativeWindow::handle_message(HWND window, UINT message, WPARAM wpar
             report(Focused{LOWORD(wparam) != WA_INACTIVE});
             break;
         case WM_GETMINMAXINFO:
-            if (settings_.min_inner_size) {
-                const UINT dpi = GetDpiForWindow(window);
-                const SIZE min =
-                    with_frame(to_physical(*settings_.min_inner_size, SizeLimits{}, dpi / kBaseDpi),
-                               frame_for(dpi));
-                reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {min.cx, min.cy};
+            if (limit_min_track_size(window, settings_.min_inner_size,
+                                     *reinterpret_cast<MINMAXINFO*>(lparam))) {
                 return 0;
             }
             break;
-        case WM_DPICHANGED: {
-            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                         suggested->right - suggested->left, suggested->bottom - suggested->top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+        case WM_DPICHANGED:
+            take_suggested_rect(window, *reinterpret_cast<const RECT*>(lparam));
             return 0;
-        }
         default:
             break;
     }

@@ -46,7 +46,6 @@ private:
     Win32NativeWindow(const WindowSettings& settings, NativeWindowSink& sink, WebContext& context);
 
     void set_icon(const ImageView& image);
-    void place();
     void close_requested(HWND window);
     // The sink may drop this window: the last act.
     void destroyed(HWND window);
