@@ -9,6 +9,8 @@
 #include <chrono>
 #include <utility>
 
+#include "shell/win32/window_messages.h"
+
 namespace shell::win32 {
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 // On the system's thread: only the window's handle, which outlives nothing, is touched.
 void WINAPI network_changed_report(PVOID window, PMIB_IPINTERFACE_ROW, MIB_NOTIFICATION_TYPE type) {
     if (type == MibInitialNotification) return;
-    PostMessageW(static_cast<HWND>(window), LoadRecovery::kNetworkMessage, 0, 0);
+    PostMessageW(static_cast<HWND>(window), kNetworkChangedMessage, 0, 0);
 }
 
 }  // namespace

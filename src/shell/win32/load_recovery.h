@@ -3,7 +3,7 @@
 // as the core's retry plan says: when the system reports a change of the
 // network, when the window is shown again, and after growing pauses while it
 // stays shown. Main thread only, but for the system's network report, which
-// only posts kNetworkMessage to the window.
+// only posts kNetworkChangedMessage to the window.
 #pragma once
 
 #include <windows.h>
@@ -19,8 +19,6 @@ namespace shell::win32 {
 
 class LoadRecovery {
 public:
-    static constexpr UINT kNetworkMessage = WM_APP + 2;
-
     // What the window's view does for it: load the address, or show the
     // document in its place at the address.
     struct View {

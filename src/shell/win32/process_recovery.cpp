@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "shell/win32/window_messages.h"
+
 namespace shell::win32 {
 
 namespace {
@@ -61,7 +63,7 @@ void ProcessRecovery::apply(RecoveryStep step) {
         SetTimer(window_, timer_id(), static_cast<UINT>(wait.count()), &ProcessRecovery::on_timer);
     }
     auto tell_window = [this](ViewAction action) {
-        PostMessageW(window_, kViewMessage, static_cast<WPARAM>(action), 0);
+        PostMessageW(window_, kViewActionMessage, static_cast<WPARAM>(action), 0);
     };
     switch (step.action) {
         case RecoveryAction::None:

@@ -16,15 +16,14 @@ namespace shell::win32 {
 
 class ProcessRecovery {
 public:
-    // What the window does to its view, told by kViewMessage with the action
-    // as WPARAM: the runtime asks a host not to act on a view from within
-    // the view's own event.
+    // What the window does to its view, told by kViewActionMessage: the
+    // runtime asks a host not to act on a view from within the view's own
+    // event.
     enum class ViewAction : WPARAM {
         Reload,
         // A new environment and view; the old view's processes go with it.
         Replace,
     };
-    static constexpr UINT kViewMessage = WM_APP + 1;
 
     // For `window`, hidden until told otherwise.
     ProcessRecovery(HWND window, EngineNotice& notice);

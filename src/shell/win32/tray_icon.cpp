@@ -11,6 +11,7 @@
 #include "shell/win32/system_error.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/window_classes.h"
+#include "shell/win32/window_messages.h"
 #include "shell/win32/window_procedure.h"
 
 namespace shell::win32 {
@@ -18,7 +19,6 @@ namespace shell::win32 {
 namespace {
 
 constexpr UINT kIconId = 1;
-constexpr UINT kCallbackMessage = WM_APP + 2;
 // Without the terminating null.
 constexpr std::size_t kTooltipUnits = std::size(NOTIFYICONDATAW{}.szTip) - 1;
 
@@ -119,7 +119,7 @@ void Win32NativeTrayIcon::remove() {
 bool Win32NativeTrayIcon::add() {
     NOTIFYICONDATAW data = icon_data(window_.get());
     data.uFlags = NIF_MESSAGE | NIF_TIP | NIF_SHOWTIP;
-    data.uCallbackMessage = kCallbackMessage;
+    data.uCallbackMessage = kTrayCallbackMessage;
     if (icon_) {
         data.uFlags |= NIF_ICON;
         data.hIcon = icon_.get();
@@ -158,7 +158,7 @@ void Win32NativeTrayIcon::open_menu(POINT at) {
 
 LRESULT Win32NativeTrayIcon::handle_message(HWND window, UINT message, WPARAM wparam,
                                             LPARAM lparam) {
-    if (message == kCallbackMessage) {
+    if (message == kTrayCallbackMessage) {
         pointer_message(static_cast<UINT>(lparam));
         return 0;
     }

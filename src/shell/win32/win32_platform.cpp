@@ -13,6 +13,7 @@
 #include "shell/win32/wide_string.h"
 #include "shell/win32/win32_window.h"
 #include "shell/win32/window_classes.h"
+#include "shell/win32/window_messages.h"
 #include "shell/win32/window_procedure.h"
 
 namespace shell {
@@ -27,11 +28,6 @@ Result<std::unique_ptr<Platform>> create_platform(PlatformStartup startup) {
 namespace shell::win32 {
 
 namespace {
-
-// Posted to the control window: ends the loop once the current dispatch returns.
-constexpr UINT kQuitMessage = WM_APP + 1;
-// Posted to the control window from a console event's thread.
-constexpr UINT kEndMessage = WM_APP + 2;
 
 Status register_class(const wchar_t* name, WNDPROC procedure) {
     WNDCLASSEXW window_class{};

@@ -10,6 +10,7 @@
 #include "shell/win32/wide_string.h"
 #include "shell/win32/window_classes.h"
 #include "shell/win32/window_focus.h"
+#include "shell/win32/window_messages.h"
 #include "shell/win32/window_procedure.h"
 
 namespace shell::win32 {
@@ -209,10 +210,10 @@ LRESULT Win32NativeWindow::handle_message(HWND window, UINT message, WPARAM wpar
         case WM_SHOWWINDOW:
             if (recovery_) shown_changed(wparam != FALSE && !IsIconic(window));
             break;
-        case ProcessRecovery::kViewMessage:
+        case kViewActionMessage:
             if (recovery_) carry_out(static_cast<ProcessRecovery::ViewAction>(wparam));
             return 0;
-        case LoadRecovery::kNetworkMessage:
+        case kNetworkChangedMessage:
             if (load_recovery_) load_recovery_->network_changed();
             return 0;
         case WM_SETFOCUS:
