@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "shell/core/base/result.h"
 #include "shell/win32/com_handler.h"
@@ -30,6 +31,12 @@ public:
 
     // The owner while it lives, null after.
     std::shared_ptr<Owner* const> watch() const { return owner_; }
+    // For an owner that lets go of what it followed: what watched so far
+    // sees null from now on, what watches from now on the owner.
+    void renew() {
+        Owner* owner = std::exchange(*owner_, nullptr);
+        owner_ = std::make_shared<Owner*>(owner);
+    }
 
 private:
     std::shared_ptr<Owner*> owner_;

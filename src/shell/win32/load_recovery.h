@@ -1,59 +1,64 @@
-// Stands in for a page of the window that failed to load: has the view show
-// the core's error page at the failed address, and loads that address again
-// as the core's retry plan says: when the system reports a change of the
-// network, when the window is shown again, and after growing pauses while it
-// stays shown. Main thread only, but for the system's network report, which
-// only posts kNetworkChangedMessage to the window.
+// Carries out the page recovery's steps for a page of the window that failed
+// to load (shell/core/web/page_recovery.h): loads it again, serves the core's
+// error page in place at the failed address, and reloads at the user's word;
+// reports the view's main-frame navigations as they end and the system's
+// reports of a change of the network. Main thread only, but for the
+// system's network report, which only posts kNetworkChangedMessage to the
+// window.
 #pragma once
 
 #include <windows.h>
+// After the base header it relies on.
+#include <WebView2.h>
 
-#include <functional>
-#include <optional>
+#include <chrono>
+#include <map>
 #include <string>
 
-#include "shell/core/web/error_page.h"
-#include "shell/core/web/load_retry.h"
+#include "shell/core/web/page_recovery.h"
+#include "shell/win32/event_subscription.h"
+#include "shell/win32/one_shot_timer.h"
+#include "shell/win32/web_view.h"
 
 namespace shell::win32 {
 
-class LoadRecovery {
+class LoadRecovery final : public LoadSteps, public ViewFollower {
 public:
-    // What the window's view does for it: load the address, or show the
-    // document in its place at the address.
-    struct View {
-        std::function<void(const std::wstring& address)> load;
-        std::function<void(const std::wstring& address, std::string document)> show_in_place;
-    };
-
-    // For `window`, hidden until told otherwise.
-    LoadRecovery(HWND window, View view);
+    // For the view that fills `window`.
+    LoadRecovery(HWND window, WebView& view);
     ~LoadRecovery();
     LoadRecovery(const LoadRecovery&) = delete;
     LoadRecovery& operator=(const LoadRecovery&) = delete;
 
-    // The view's main-frame navigation to `address` ended, or failed so that
-    // nothing of the page shows.
-    void navigation_completed(const std::wstring& address, std::optional<LoadFailure> failure);
-    void shown_changed(bool shown);
+    // Reports to `recovery` from now on, the system's network changes too.
+    void report_to(PageRecovery& recovery);
+    Status follow(ICoreWebView2Controller* controller, ICoreWebView2* view) override;
+    // The system reported a change of the network (kNetworkChangedMessage).
     void network_changed();
-    // The user asked for the page again: true when a failed page was loaded again.
-    bool retry_now();
+
+    void load(const std::string& address) override;
+    void show_error_page(const std::string& address, const std::string& document) override;
+    void reload() override;
+    void arm_retry_timer(std::chrono::seconds wait) override;
+    void cancel_retry_timer() override;
 
 private:
-    void apply(RetryStep step);
-    UINT_PTR timer_id() const;
-
-    static void CALLBACK on_timer(HWND window, UINT, UINT_PTR id, DWORD);
+    HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+    HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
+    HRESULT on_request(ICoreWebView2WebResourceRequestedEventArgs* args);
+    void stop_serving_in_place();
 
     HWND window_;
-    View view_;
-    LoadRetry retry_{false};
-    bool shown_ = false;
-    std::wstring failed_address_;
-    // The error page's own load is no sign the page is fine.
-    bool error_page_loading_ = false;
+    WebView& view_;
+    PageRecovery* recovery_ = nullptr;
+    OneShotTimer retry_timer_;
+    // Where each running navigation of the window's frame goes, by its id.
+    std::map<UINT64, std::wstring> navigations_;
+    // The error page, served once at the failed address.
+    std::wstring in_place_address_;
+    std::string in_place_document_;
     HANDLE network_report_ = nullptr;
+    Lifeline<LoadRecovery> lifeline_{this};
 };
 
 }  // namespace shell::win32

@@ -1,8 +1,6 @@
 #include "shell/win32/process_recovery.h"
 
-#include <chrono>
-
-#include "shell/win32/window_messages.h"
+#include <utility>
 
 namespace shell::win32 {
 
@@ -26,73 +24,79 @@ EngineFailure failure_of(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
 
 }  // namespace
 
-ProcessRecovery::ProcessRecovery(HWND window, EngineNotice& notice)
-    : window_(window), notice_(notice) {}
+ProcessRecovery::ProcessRecovery(HWND window, WebView& view, EngineNotice& notice)
+    : view_(view),
+      notice_(notice),
+      engine_timer_(window, [this] { recovery_->engine_timer_fired(); }),
+      deferred_timer_(window, [this] { carry_out_deferred(); }) {}
 
-ProcessRecovery::~ProcessRecovery() { KillTimer(window_, timer_id()); }
+void ProcessRecovery::report_to(PageRecovery& recovery) { recovery_ = &recovery; }
 
-void ProcessRecovery::process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
-    apply(recovery_.failed(failure_of(kind), EngineRecovery::Clock::now()));
+Status ProcessRecovery::follow(ICoreWebView2Controller*, ICoreWebView2* view) {
+    // The old view's waiting script went with it.
+    awaiting_answer_ = false;
+    return subscribe(view, &ICoreWebView2::add_ProcessFailed,
+                     IID_ICoreWebView2ProcessFailedEventHandler, lifeline_,
+                     &ProcessRecovery::on_process_failed);
 }
 
-void ProcessRecovery::view_failed() {
-    // Still no view the page could live in: as if the engine went once more.
-    apply(recovery_.failed(EngineFailure::BrowserExited, EngineRecovery::Clock::now()));
+HRESULT ProcessRecovery::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+    if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) await_answer();
+    recovery_->engine_failed(failure_of(kind));
+    return S_OK;
 }
 
-void ProcessRecovery::page_answers() { apply(recovery_.responsive()); }
-
-void ProcessRecovery::shown_changed(bool shown) {
-    if (shown == shown_) return;
-    shown_ = shown;
-    apply(shown ? recovery_.shown() : recovery_.hidden());
+// A script runs in the page only once its process answers again: the
+// script's completion says when. The runtime reports no such thing itself.
+void ProcessRecovery::await_answer() {
+    ICoreWebView2* view = view_.core_web_view();
+    if (awaiting_answer_ || view == nullptr) return;
+    auto self = lifeline_.watch();
+    auto done = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
+        IID_ICoreWebView2ExecuteScriptCompletedHandler, [self](HRESULT result, LPCWSTR) -> HRESULT {
+            if (*self == nullptr) return S_OK;
+            (*self)->awaiting_answer_ = false;
+            if (SUCCEEDED(result)) (*self)->recovery_->page_answers();
+            return S_OK;
+        });
+    awaiting_answer_ = SUCCEEDED(view->ExecuteScript(L"0", done.Get()));
 }
 
-void ProcessRecovery::answer(NoticeAnswer answer) { apply(recovery_.answered(answer)); }
+void ProcessRecovery::reload_page() { defer(ViewStep::Reload); }
 
-bool ProcessRecovery::retry_now() {
-    if (!recovery_.gave_up()) return false;
-    apply(recovery_.answered(NoticeAnswer::Retry));
-    return true;
+void ProcessRecovery::recreate_view() { defer(ViewStep::MakeAnew); }
+
+// Closing the view is what ends its page's process here.
+void ProcessRecovery::restart_page() { defer(ViewStep::MakeAnew); }
+
+void ProcessRecovery::show_unresponsive_notice() { notice_.show_unresponsive(); }
+
+void ProcessRecovery::show_gave_up_notice() { notice_.show_gave_up(); }
+
+void ProcessRecovery::hide_notice() { notice_.hide(); }
+
+void ProcessRecovery::arm_engine_timer(std::chrono::seconds wait) { engine_timer_.arm(wait); }
+
+void ProcessRecovery::cancel_engine_timer() { engine_timer_.cancel(); }
+
+void ProcessRecovery::defer(ViewStep step) {
+    // A new view loads the page itself: a reload asked for meanwhile adds nothing.
+    if (deferred_ != ViewStep::MakeAnew) deferred_ = step;
+    deferred_timer_.arm(std::chrono::milliseconds(0));
 }
 
-void ProcessRecovery::apply(RecoveryStep step) {
-    if (step.timer != RecoveryStep::Timer::Keep) KillTimer(window_, timer_id());
-    if (step.timer == RecoveryStep::Timer::Arm) {
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(step.wait);
-        SetTimer(window_, timer_id(), static_cast<UINT>(wait.count()), &ProcessRecovery::on_timer);
-    }
-    auto tell_window = [this](ViewAction action) {
-        PostMessageW(window_, kViewActionMessage, static_cast<WPARAM>(action), 0);
-    };
-    switch (step.action) {
-        case RecoveryAction::None:
+void ProcessRecovery::carry_out_deferred() {
+    switch (*std::exchange(deferred_, std::nullopt)) {
+        case ViewStep::Reload:
+            if (ICoreWebView2* view = view_.core_web_view()) view->Reload();
             return;
-        case RecoveryAction::AskToWait:
-            return notice_.show_unresponsive();
-        case RecoveryAction::ShowGaveUp:
-            return notice_.show_gave_up();
-        case RecoveryAction::ClearNotice:
-            return notice_.hide();
-        case RecoveryAction::Reload:
-            notice_.hide();
-            return tell_window(ViewAction::Reload);
-        case RecoveryAction::RecreateView:
-        case RecoveryAction::RestartPage:
-            // Closing the view is what ends its page's process here.
-            notice_.hide();
-            return tell_window(ViewAction::Replace);
+        case ViewStep::MakeAnew:
+            return view_.make_anew([self = lifeline_.watch()](Status made) {
+                if (*self != nullptr && !made) (*self)->recovery_->view_not_made();
+            });
     }
-}
-
-// The window's one timer of this kind: the object itself names it.
-UINT_PTR ProcessRecovery::timer_id() const { return reinterpret_cast<UINT_PTR>(this); }
-
-void CALLBACK ProcessRecovery::on_timer(HWND window, UINT, UINT_PTR id, DWORD) {
-    // The system's timers repeat; the core's fires once.
-    KillTimer(window, id);
-    auto* recovery = reinterpret_cast<ProcessRecovery*>(id);
-    recovery->apply(recovery->recovery_.timer_fired());
 }
 
 }  // namespace shell::win32

@@ -1,57 +1,64 @@
-// Carries out the core's engine recovery (engine_recovery.h) for a window's
-// web view: reports the runtime's process failures, a page that answers
-// again, a new view that could not be made, and when the window is shown or
-// hidden; shows the engine's notice, and has the window reload its page or
-// put a new view in place of the old one. Main thread only.
+// Carries out the page recovery's steps when the engine under the window's
+// page fails (shell/core/web/page_recovery.h): shows and hides the engine's
+// notice, reloads the page, and makes the view anew, which also ends the
+// page's process, as closing the view is what ends it here; reports the
+// runtime's process failures and when a page that stopped answering answers
+// again. Main thread only.
 #pragma once
 
 #include <windows.h>
 // After the base header it relies on.
 #include <WebView2.h>
 
-#include "shell/core/web/engine_recovery.h"
+#include <chrono>
+#include <optional>
+
+#include "shell/core/web/page_recovery.h"
 #include "shell/win32/engine_notice.h"
+#include "shell/win32/event_subscription.h"
+#include "shell/win32/one_shot_timer.h"
+#include "shell/win32/web_view.h"
 
 namespace shell::win32 {
 
-class ProcessRecovery {
+class ProcessRecovery final : public EngineSteps, public ViewFollower {
 public:
-    // What the window does to its view, told by kViewActionMessage: the
-    // runtime asks a host not to act on a view from within the view's own
-    // event.
-    enum class ViewAction : WPARAM {
-        Reload,
-        // A new environment and view; the old view's processes go with it.
-        Replace,
-    };
-
-    // For `window`, hidden until told otherwise.
-    ProcessRecovery(HWND window, EngineNotice& notice);
-    ~ProcessRecovery();
+    // For the view that fills `window`, and the notice above it.
+    ProcessRecovery(HWND window, WebView& view, EngineNotice& notice);
     ProcessRecovery(const ProcessRecovery&) = delete;
     ProcessRecovery& operator=(const ProcessRecovery&) = delete;
 
-    void process_failed(COREWEBVIEW2_PROCESS_FAILED_KIND kind);
-    // Every try to make a new view failed.
-    void view_failed();
-    // The page that stopped answering answers again.
-    void page_answers();
-    void shown_changed(bool shown);
-    void answer(NoticeAnswer answer);
-    // The user asked for the page again: true when that was a retry after
-    // giving up, which is then done.
-    bool retry_now();
+    void report_to(PageRecovery& recovery);
+    Status follow(ICoreWebView2Controller* controller, ICoreWebView2* view) override;
+
+    void reload_page() override;
+    void recreate_view() override;
+    void restart_page() override;
+    void show_unresponsive_notice() override;
+    void show_gave_up_notice() override;
+    void hide_notice() override;
+    void arm_engine_timer(std::chrono::seconds wait) override;
+    void cancel_engine_timer() override;
 
 private:
-    void apply(RecoveryStep step);
-    UINT_PTR timer_id() const;
+    enum class ViewStep { Reload, MakeAnew };
 
-    static void CALLBACK on_timer(HWND window, UINT, UINT_PTR id, DWORD);
+    // The runtime asks a host not to act on a view from within the view's
+    // own event: the step waits for the message loop.
+    void defer(ViewStep step);
+    void carry_out_deferred();
+    void await_answer();
 
-    HWND window_;
+    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
+
+    WebView& view_;
     EngineNotice& notice_;
-    EngineRecovery recovery_{false};
-    bool shown_ = false;
+    PageRecovery* recovery_ = nullptr;
+    OneShotTimer engine_timer_;
+    OneShotTimer deferred_timer_;
+    std::optional<ViewStep> deferred_;
+    bool awaiting_answer_ = false;
+    Lifeline<ProcessRecovery> lifeline_{this};
 };
 
 }  // namespace shell::win32

@@ -1,7 +1,5 @@
 #include "shell/win32/web_view.h"
 
-#include <shlwapi.h>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,58 +9,26 @@
 
 namespace shell::win32 {
 
-namespace {
+WebView::WebView(HWND window, const WindowSettings& settings, WebContext& context)
+    : window_(window),
+      settings_(settings),
+      context_(context),
+      page_(to_wide(settings.url.to_string())) {}
 
-// Only what the network did to the page: a cancelled navigation, one that
-// became a download or an answer the server gave shows as it is.
-std::optional<LoadFailure> failure_of(COREWEBVIEW2_WEB_ERROR_STATUS status) {
-    switch (status) {
-        case COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED:
-            return LoadFailure::Offline;
-        case COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED:
-            return LoadFailure::HostNotFound;
-        case COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_CANNOT_CONNECT:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_RESET:
-            return LoadFailure::Unreachable;
-        case COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT:
-            return LoadFailure::TimedOut;
-        case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_COMMON_NAME_IS_INCORRECT:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_CLIENT_CERTIFICATE_CONTAINS_ERRORS:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_REVOKED:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID:
-            return LoadFailure::Insecure;
-        case COREWEBVIEW2_WEB_ERROR_STATUS_ERROR_HTTP_INVALID_SERVER_RESPONSE:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_REDIRECT_FAILED:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR:
-            return LoadFailure::Other;
-        default:
-            return std::nullopt;
-    }
-}
+WebView::~WebView() { close(); }
 
-}  // namespace
+void WebView::follow_with(ViewFollower& follower) { followers_.push_back(&follower); }
 
-std::unique_ptr<WebView> WebView::start(HWND window, const WindowSettings& settings,
-                                        WebContext& context, std::wstring page, Events events,
-                                        Made made) {
-    std::unique_ptr<WebView> view(new WebView(window, settings, context, std::move(page),
-                                              std::move(events), std::move(made)));
-    view->try_to_make();
-    return view;
-}
-
-Result<std::unique_ptr<WebView>> WebView::create(HWND window, const WindowSettings& settings,
-                                                 WebContext& context, Events events) {
+Status WebView::make() {
     std::optional<Status> outcome;
-    auto view = start(window, settings, context, to_wide(settings.url.to_string()),
-                      std::move(events), [&outcome](Status made) { outcome = std::move(made); });
+    start([&outcome](Status made) { outcome = std::move(made); });
     // The runtime answers through this thread's messages.
     MSG message;
     while (!outcome) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
+            // Nobody waits any more.
+            made_ = nullptr;
             // The end of the loop was asked for meanwhile: it stays asked for.
             PostQuitMessage(static_cast<int>(message.wParam));
             return fail("the program ended while the web view was being created");
@@ -70,23 +36,33 @@ Result<std::unique_ptr<WebView>> WebView::create(HWND window, const WindowSettin
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    VELINOR_TRY(*outcome);
-    return view;
+    return std::move(*outcome);
 }
 
-WebView::WebView(HWND window, const WindowSettings& settings, WebContext& context,
-                 std::wstring page, Events events, Made made)
-    : window_(window),
-      settings_(settings),
-      context_(context),
-      page_(std::move(page)),
-      events_(std::move(events)),
-      made_(std::move(made)) {}
+void WebView::make_anew(Made made) {
+    // The old view closes before the new one is made.
+    close();
+    start(std::move(made));
+}
 
-WebView::~WebView() {
+void WebView::start(Made made) {
+    made_ = std::move(made);
+    tries_ = 0;
+    try_to_make();
+}
+
+void WebView::close() {
     // Running downloads end with the view, while it can still cancel them.
     downloads_.reset();
     if (controller_) controller_->Close();
+    // Nothing of the old view, nor of a making under way, reaches this any more.
+    lifeline_.renew();
+    bridge_channel_.reset();
+    local_origin_.reset();
+    navigation_guard_.reset();
+    view_.Reset();
+    controller_.Reset();
+    environment_.Reset();
 }
 
 void WebView::try_to_make() {
@@ -145,7 +121,9 @@ void WebView::try_failed(Error error) {
 }
 
 void WebView::finish(Status made) {
-    // Whoever waits may go once told.
+    // Told once, and taken out before it is told: a making that failed may
+    // still hear from the bridge, which then tells nobody, and the one told
+    // may start another making.
     if (auto tell = std::exchange(made_, nullptr)) tell(std::move(made));
 }
 
@@ -155,6 +133,7 @@ Status WebView::attach(ICoreWebView2Controller* controller) {
     if (FAILED(reached)) return fail(hresult_error("cannot reach the web view", reached));
     apply_settings();
     VELINOR_TRY(wire());
+    if (area_) controller_->put_Bounds(*area_);
     // A view made for a hidden window stays hidden with it.
     set_visible(IsWindowVisible(window_) && !IsIconic(window_));
     return ok();
@@ -178,24 +157,12 @@ void WebView::apply_settings() {
 }
 
 Status WebView::wire() {
-    VELINOR_TRY(subscribe(controller_.Get(), &ICoreWebView2Controller::add_AcceleratorKeyPressed,
-                          IID_ICoreWebView2AcceleratorKeyPressedEventHandler, lifeline_,
-                          &WebView::on_key));
-    VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_ProcessFailed,
-                          IID_ICoreWebView2ProcessFailedEventHandler, lifeline_,
-                          &WebView::on_process_failed));
+    for (ViewFollower* follower : followers_) {
+        VELINOR_TRY(follower->follow(controller_.Get(), view_.Get()));
+    }
     VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_SourceChanged,
                           IID_ICoreWebView2SourceChangedEventHandler, lifeline_,
                           &WebView::on_source_changed));
-    VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_NavigationStarting,
-                          IID_ICoreWebView2NavigationStartingEventHandler, lifeline_,
-                          &WebView::on_navigation_starting));
-    VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_NavigationCompleted,
-                          IID_ICoreWebView2NavigationCompletedEventHandler, lifeline_,
-                          &WebView::on_navigation_completed));
-    VELINOR_TRY(subscribe(view_.Get(), &ICoreWebView2::add_WebResourceRequested,
-                          IID_ICoreWebView2WebResourceRequestedEventHandler, lifeline_,
-                          &WebView::on_request));
     VELINOR_TRY_ASSIGN(navigation_guard_,
                        NavigationGuard::create(view_.Get(), settings_.navigation_filter));
     VELINOR_TRY_ASSIGN(local_origin_, LocalOriginScheme::serve(view_.Get(), environment_,
@@ -214,122 +181,14 @@ Status WebView::wire() {
     return ok();
 }
 
-HRESULT WebView::on_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args) {
-    COREWEBVIEW2_KEY_EVENT_KIND kind{};
-    UINT key = 0;
-    if (FAILED(args->get_KeyEventKind(&kind)) || FAILED(args->get_VirtualKey(&key))) return S_OK;
-    if (kind != COREWEBVIEW2_KEY_EVENT_KIND_KEY_DOWN &&
-        kind != COREWEBVIEW2_KEY_EVENT_KIND_SYSTEM_KEY_DOWN) {
-        return S_OK;
-    }
-    if (events_.window_key(key)) args->put_Handled(TRUE);
-    return S_OK;
-}
-
-HRESULT WebView::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
-    COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-    if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
-    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) await_answer();
-    events_.process_failed(kind);
-    return S_OK;
-}
-
-// A script runs in the page only once its process answers again: the
-// script's completion says when. The runtime reports no such thing itself.
-void WebView::await_answer() {
-    if (awaiting_answer_) return;
-    auto self = lifeline_.watch();
-    auto done = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>(
-        IID_ICoreWebView2ExecuteScriptCompletedHandler, [self](HRESULT result, LPCWSTR) -> HRESULT {
-            if (*self == nullptr) return S_OK;
-            (*self)->awaiting_answer_ = false;
-            if (SUCCEEDED(result)) (*self)->events_.page_answers();
-            return S_OK;
-        });
-    awaiting_answer_ = SUCCEEDED(view_->ExecuteScript(L"0", done.Get()));
-}
-
 HRESULT WebView::on_source_changed(ICoreWebView2* view, ICoreWebView2SourceChangedEventArgs*) {
     TaskMemString source;
     if (SUCCEEDED(view->get_Source(source.out())) && source.get() != nullptr) page_ = source.get();
     return S_OK;
 }
 
-HRESULT WebView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
-    UINT64 id = 0;
-    TaskMemString uri;
-    if (FAILED(args->get_NavigationId(&id)) || FAILED(args->get_Uri(uri.out()))) return S_OK;
-    // A redirect's hop starts again under the same id: the last is where it ends.
-    navigations_[id] = uri.get() != nullptr ? uri.get() : L"";
-    return S_OK;
-}
-
-HRESULT WebView::on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args) {
-    UINT64 id = 0;
-    if (FAILED(args->get_NavigationId(&id))) return S_OK;
-    const auto found = navigations_.find(id);
-    if (found == navigations_.end()) return S_OK;
-    const std::wstring address = std::move(found->second);
-    navigations_.erase(found);
-    BOOL success = FALSE;
-    COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
-    args->get_IsSuccess(&success);
-    args->get_WebErrorStatus(&status);
-    if (success != FALSE) {
-        events_.navigation_completed(address, std::nullopt);
-    } else if (const auto failure = failure_of(status)) {
-        events_.navigation_completed(address, failure);
-    }
-    return S_OK;
-}
-
-void WebView::show_in_place(const std::wstring& address, std::string document) {
-    if (!view_) return;
-    stop_serving_in_place();
-    // Only the window's own document at that address, from this view.
-    const HRESULT added = view_->AddWebResourceRequestedFilter(
-        address.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
-    if (FAILED(added)) return;
-    in_place_address_ = address;
-    in_place_document_ = std::move(document);
-    view_->Navigate(address.c_str());
-}
-
-void WebView::stop_serving_in_place() {
-    if (in_place_address_.empty()) return;
-    view_->RemoveWebResourceRequestedFilter(in_place_address_.c_str(),
-                                            COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT);
-    in_place_address_.clear();
-    in_place_document_.clear();
-}
-
-HRESULT WebView::on_request(ICoreWebView2WebResourceRequestedEventArgs* args) {
-    if (in_place_address_.empty()) return S_OK;
-    ComPtr<ICoreWebView2WebResourceRequest> request;
-    TaskMemString uri;
-    if (FAILED(args->get_Request(request.GetAddressOf())) || FAILED(request->get_Uri(uri.out())) ||
-        uri.get() == nullptr || in_place_address_ != uri.get()) {
-        return S_OK;
-    }
-    ComPtr<IStream> body;
-    body.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(in_place_document_.data()),
-                                  static_cast<UINT>(in_place_document_.size())));
-    ComPtr<ICoreWebView2WebResourceResponse> response;
-    if (SUCCEEDED(environment_->CreateWebResourceResponse(
-            body.Get(), 200, L"OK", L"Content-Type: text/html; charset=utf-8\r\n",
-            response.GetAddressOf()))) {
-        args->put_Response(response.Get());
-    }
-    // Once: loading the address again reaches the network.
-    stop_serving_in_place();
-    return S_OK;
-}
-
-void WebView::load(const std::wstring& address) {
-    if (view_) view_->Navigate(address.c_str());
-}
-
 void WebView::fit(const RECT& area) {
+    area_ = area;
     if (controller_) controller_->put_Bounds(area);
 }
 
@@ -350,40 +209,6 @@ void WebView::take_focus() {
 
 void WebView::window_moved() {
     if (controller_) controller_->NotifyParentWindowPositionChanged();
-}
-
-void WebView::reload() {
-    if (view_) view_->Reload();
-}
-
-bool WebView::run(WindowCommand command) {
-    if (!view_) return false;
-    double zoom = 1.0;
-    switch (command) {
-        case WindowCommand::Reload:
-            view_->Reload();
-            return true;
-        case WindowCommand::Print:
-            view_->ExecuteScript(L"window.print()", nullptr);
-            return true;
-        case WindowCommand::ZoomIn:
-        case WindowCommand::ZoomOut:
-            controller_->get_ZoomFactor(&zoom);
-            controller_->put_ZoomFactor(zoom_step(zoom, command == WindowCommand::ZoomIn ? 1 : -1));
-            return true;
-        case WindowCommand::ResetZoom:
-            controller_->put_ZoomFactor(1.0);
-            return true;
-        case WindowCommand::Back:
-            view_->GoBack();
-            return true;
-        case WindowCommand::Forward:
-            view_->GoForward();
-            return true;
-        default:
-            // Find is the runtime's own bar; closing and quitting are the window's.
-            return false;
-    }
 }
 
 }  // namespace shell::win32

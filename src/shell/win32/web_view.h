@@ -1,8 +1,9 @@
 // The web view that fills a window's page area: the runtime's environment
-// and controller for that window, its settings, and the context's pieces
-// wired to it (navigation guard, local origin, script bridge, downloads).
-// It reports the runtime's process failures and, once the page stopped
-// answering, when it answers again. Main thread only.
+// and controller for that window, made with the runtime's retries and made
+// anew, with the page it showed last, once the engine under it failed; its
+// settings and geometry; and the context's pieces wired to it (navigation
+// guard, local origin, script bridge, downloads). The window's other parts
+// follow each view it makes. Main thread only.
 #pragma once
 
 #include <windows.h>
@@ -10,14 +11,12 @@
 #include <WebView2.h>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/core/api/window.h"
-#include "shell/core/web/error_page.h"
-#include "shell/core/web/shortcuts.h"
 #include "shell/win32/downloads.h"
 #include "shell/win32/event_subscription.h"
 #include "shell/win32/local_origin_scheme.h"
@@ -27,20 +26,19 @@
 
 namespace shell::win32 {
 
+// A part of the window that handles events of each view made for it: it
+// adds its handlers before the view's first page loads. A view that closes
+// lets them go.
+class ViewFollower {
+public:
+    virtual Status follow(ICoreWebView2Controller* controller, ICoreWebView2* view) = 0;
+
+protected:
+    ~ViewFollower() = default;
+};
+
 class WebView {
 public:
-    // What the view tells the window it fills.
-    struct Events {
-        // Answers a window key; true when it was one and is done.
-        std::function<bool(UINT virtual_key)> window_key;
-        std::function<void(COREWEBVIEW2_PROCESS_FAILED_KIND kind)> process_failed;
-        // The page that had stopped answering runs script again.
-        std::function<void()> page_answers;
-        // The window's own navigation to `address` ended; `failure` when the
-        // network failed it and nothing of the page shows.
-        std::function<void(const std::wstring& address, std::optional<LoadFailure> failure)>
-            navigation_completed;
-    };
     // Told once, from the message loop: the view loads its page, or every
     // try to make it failed.
     using Made = std::function<void(Status made)>;
@@ -51,38 +49,35 @@ public:
     // on its way out, so it is tried again too.
     static constexpr int kCreationTries = 3;
 
-    // Starts making a view in `window` that loads `page`.
-    static std::unique_ptr<WebView> start(HWND window, const WindowSettings& settings,
-                                          WebContext& context, std::wstring page, Events events,
-                                          Made made);
-    // Makes a view in `window` that loads the settings' address, serving the
-    // message loop meanwhile.
-    static Result<std::unique_ptr<WebView>> create(HWND window, const WindowSettings& settings,
-                                                   WebContext& context, Events events);
+    // For `window`, which it fills once made; it first loads the settings' address.
+    WebView(HWND window, const WindowSettings& settings, WebContext& context);
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
 
-    // The page the view shows last, for a view that takes its place.
-    const std::wstring& page() const { return page_; }
+    // Has `follower` follow each view made from now on; the window lets both
+    // go together.
+    void follow_with(ViewFollower& follower);
+    // Makes the view, serving the message loop meanwhile.
+    Status make();
+    // Closes the view, then makes a new one in its place from a new
+    // environment, which loads the page the old one showed last.
+    void make_anew(Made made);
 
-    // Fills `area` of the window's client area.
+    // The view made last and its parts; null where the making has not got
+    // that far.
+    ICoreWebView2* core_web_view() const { return view_.Get(); }
+    ICoreWebView2Controller* controller() const { return controller_.Get(); }
+    ICoreWebView2Environment* environment() const { return environment_.Get(); }
+
+    // Fills `area` of the window's client area, as a later view will too.
     void fit(const RECT& area);
     void set_visible(bool visible);
     void take_focus();
     void window_moved();
-    // The window keys that act on the page; false for those left to the runtime.
-    bool run(WindowCommand command);
-    // The page again, in this view.
-    void reload();
-    void load(const std::wstring& address);
-    // `document` at `address` in place of what the address serves, once.
-    void show_in_place(const std::wstring& address, std::string document);
 
 private:
-    WebView(HWND window, const WindowSettings& settings, WebContext& context, std::wstring page,
-            Events events, Made made);
-
+    void start(Made made);
     void try_to_make();
     void environment_made(HRESULT result, ICoreWebView2Environment* environment);
     void controller_made(HRESULT result, ICoreWebView2Controller* controller);
@@ -93,28 +88,19 @@ private:
     void bridge_ready(Status added);
     void apply_settings();
     Status wire();
-    void await_answer();
+    void close();
 
-    HRESULT on_key(ICoreWebView2AcceleratorKeyPressedEventArgs* args);
-    HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
     HRESULT on_source_changed(ICoreWebView2* view, ICoreWebView2SourceChangedEventArgs*);
-    HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
-    HRESULT on_navigation_completed(ICoreWebView2NavigationCompletedEventArgs* args);
-    HRESULT on_request(ICoreWebView2WebResourceRequestedEventArgs* args);
-    void stop_serving_in_place();
 
     HWND window_;
     WindowSettings settings_;
     WebContext& context_;
+    std::vector<ViewFollower*> followers_;
+    // What the view shows last, for a view that takes its place.
     std::wstring page_;
-    Events events_;
+    std::optional<RECT> area_;
     Made made_;
     int tries_ = 0;
-    // Where each running navigation of the window's frame goes, by its id.
-    std::map<UINT64, std::wstring> navigations_;
-    std::wstring in_place_address_;
-    std::string in_place_document_;
-    bool awaiting_answer_ = false;
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;
     ComPtr<ICoreWebView2> view_;
@@ -122,6 +108,7 @@ private:
     std::unique_ptr<LocalOriginScheme> local_origin_;
     std::unique_ptr<BridgeChannel> bridge_channel_;
     std::unique_ptr<Downloads> downloads_;
+    // Renewed as the view closes.
     Lifeline<WebView> lifeline_{this};
 };
 

@@ -3,71 +3,88 @@
 #include <string>
 #include <utility>
 
+#include "shell/core/web/page_recovery.h"
+#include "shell/win32/drop_target.h"
+#include "shell/win32/engine_notice.h"
 #include "shell/win32/icon_handle.h"
-#include "shell/win32/key_chord.h"
+#include "shell/win32/load_recovery.h"
 #include "shell/win32/placement.h"
+#include "shell/win32/process_recovery.h"
 #include "shell/win32/system_error.h"
+#include "shell/win32/web_view.h"
 #include "shell/win32/wide_string.h"
 #include "shell/win32/window_classes.h"
+#include "shell/win32/window_commands.h"
 #include "shell/win32/window_focus.h"
 #include "shell/win32/window_messages.h"
 #include "shell/win32/window_procedure.h"
 
 namespace shell::win32 {
 
+// Made in this order, each from those before it, and gone in the reverse.
+// Only closing the view may raise events as they go: the view goes after
+// every part that follows it, so that it reaches none of their handlers,
+// and before the notice that lies above it.
+struct Win32NativeWindow::Parts {
+    Parts(HWND window, const WindowSettings& settings, WebContext& context, NativeWindowSink& sink,
+          std::unique_ptr<EngineNotice> made_notice)
+        : notice(std::move(made_notice)),
+          web_view(window, settings, context),
+          engine_steps(window, web_view, *notice),
+          load_steps(window, web_view),
+          // Hidden until the window shows.
+          recovery(false, load_steps, engine_steps),
+          commands(window, web_view, recovery, sink) {
+        engine_steps.report_to(recovery);
+        load_steps.report_to(recovery);
+        web_view.follow_with(commands);
+        web_view.follow_with(engine_steps);
+        web_view.follow_with(load_steps);
+    }
+
+    std::unique_ptr<EngineNotice> notice;
+    WebView web_view;
+    ProcessRecovery engine_steps;
+    LoadRecovery load_steps;
+    PageRecovery recovery;
+    WindowCommands commands;
+    std::unique_ptr<DropRegistration> drop_registration;
+};
+
 Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
     const WindowSettings& settings, const std::optional<ImageView>& icon, NativeWindowSink& sink,
     WebContext& context) {
-    std::unique_ptr<Win32NativeWindow> window(new Win32NativeWindow(settings, sink, context));
+    std::unique_ptr<Win32NativeWindow> window(new Win32NativeWindow(settings, sink));
     const std::wstring title = to_wide(settings.title);
     window->window_.reset(CreateWindowExW(
         kWindowExStyle, kMainWindowClass, title.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), window.get()));
     if (!window->window_) return fail(win32_error("cannot create the window"));
+    HWND handle = window->window_.get();
     if (icon) window->set_icon(*icon);
-    place(window->window_.get(), settings);
+    place(handle, settings);
     Win32NativeWindow* self = window.get();
     VELINOR_TRY_ASSIGN(
-        window->notice_,
+        auto notice,
         EngineNotice::create(
-            window->window_.get(), [self](NoticeAnswer answer) { self->recovery_->answer(answer); },
+            handle, [self](NoticeAnswer answer) { self->parts_->recovery.answered(answer); },
             [self] { self->lay_out(); }));
-    window->recovery_ = std::make_unique<ProcessRecovery>(window->window_.get(), *window->notice_);
-    window->load_recovery_ = std::make_unique<LoadRecovery>(
-        window->window_.get(), LoadRecovery::View{
-                                   .load =
-                                       [self](const std::wstring& address) {
-                                           if (self->web_view_) self->web_view_->load(address);
-                                       },
-                                   .show_in_place =
-                                       [self](const std::wstring& address, std::string document) {
-                                           if (self->web_view_)
-                                               self->web_view_->show_in_place(address,
-                                                                              std::move(document));
-                                       },
-                               });
-    VELINOR_TRY_ASSIGN(window->web_view_, WebView::create(window->window_.get(), settings, context,
-                                                          window->view_events()));
+    window->parts_ = std::make_unique<Parts>(handle, settings, context, sink, std::move(notice));
+    VELINOR_TRY(window->parts_->web_view.make());
     window->lay_out();
     // Registered after the web view's own, over which it takes the window.
-    window->drop_registration_ = DropRegistration::register_on(
-        window->window_.get(), [self](WindowEvent event) { self->report(event); });
-    if (settings.visible) ShowWindow(window->window_.get(), SW_SHOWNORMAL);
+    window->parts_->drop_registration =
+        DropRegistration::register_on(handle, [self](WindowEvent event) { self->report(event); });
+    if (settings.visible) ShowWindow(handle, SW_SHOWNORMAL);
     return window;
 }
 
-Win32NativeWindow::Win32NativeWindow(const WindowSettings& settings, NativeWindowSink& sink,
-                                     WebContext& context)
-    : settings_(settings), sink_(sink), context_(context) {}
+Win32NativeWindow::Win32NativeWindow(const WindowSettings& settings, NativeWindowSink& sink)
+    : settings_(settings), sink_(sink) {}
 
 Win32NativeWindow::~Win32NativeWindow() {
-    // Each reports to the next.
-    web_view_.reset();
-    load_recovery_.reset();
-    recovery_.reset();
-    notice_.reset();
-    drop_registration_.reset();
-    // Torn down by its owner: nothing is reported any more.
+    // Torn down by its owner: nothing is reported any more. The parts go
+    // next (see Parts) and the window last, as every part acts on it.
     if (window_) detach_window_owner(window_.get());
 }
 
@@ -106,74 +123,15 @@ Status Win32NativeWindow::minimize() {
 
 void Win32NativeWindow::report(WindowEvent event) { sink_.window_event(event); }
 
-bool Win32NativeWindow::run_window_key(UINT virtual_key) {
-    const auto command = shortcut_command(key_chord(virtual_key));
-    if (!command) return false;
-    switch (*command) {
-        case WindowCommand::Close:
-            // Through the same close request as the window's close button.
-            PostMessageW(window_.get(), WM_CLOSE, 0, 0);
-            return true;
-        case WindowCommand::Quit:
-            sink_.quit_requested();
-            return true;
-        case WindowCommand::Reload:
-            // After giving up there may be no page to load again, and a failed page's address
-            // is not the error page's: the key retries.
-            if (recovery_->retry_now() || load_recovery_->retry_now()) return true;
-            [[fallthrough]];
-        default:
-            return web_view_ && web_view_->run(*command);
-    }
-}
-
-WebView::Events Win32NativeWindow::view_events() {
-    return {
-        .window_key = [this](UINT key) { return run_window_key(key); },
-        .process_failed =
-            [this](COREWEBVIEW2_PROCESS_FAILED_KIND kind) { recovery_->process_failed(kind); },
-        .page_answers = [this] { recovery_->page_answers(); },
-        .navigation_completed =
-            [this](const std::wstring& address, std::optional<LoadFailure> failure) {
-                load_recovery_->navigation_completed(address, failure);
-            },
-    };
-}
-
 void Win32NativeWindow::lay_out() {
     RECT client{};
     GetClientRect(window_.get(), &client);
-    const RECT page = notice_->place(client);
-    if (web_view_) web_view_->fit(page);
+    parts_->web_view.fit(parts_->notice->place(client));
 }
 
 void Win32NativeWindow::shown_changed(bool shown) {
-    if (web_view_) web_view_->set_visible(shown);
-    recovery_->shown_changed(shown);
-    load_recovery_->shown_changed(shown);
-}
-
-void Win32NativeWindow::carry_out(ProcessRecovery::ViewAction action) {
-    switch (action) {
-        case ProcessRecovery::ViewAction::Reload:
-            if (web_view_) web_view_->reload();
-            return;
-        case ProcessRecovery::ViewAction::Replace:
-            return replace_view();
-    }
-}
-
-void Win32NativeWindow::replace_view() {
-    std::wstring page = web_view_->page();
-    // The old view closes before the new one is made.
-    web_view_.reset();
-    web_view_ = WebView::start(window_.get(), settings_, context_, std::move(page), view_events(),
-                               [this](Status made) { view_made(made); });
-}
-
-void Win32NativeWindow::view_made(const Status& made) {
-    if (!made) return recovery_->view_failed();
-    lay_out();
+    parts_->web_view.set_visible(shown);
+    parts_->recovery.shown_changed(shown);
 }
 
 void Win32NativeWindow::close_requested(HWND window) {
@@ -195,42 +153,12 @@ LRESULT Win32NativeWindow::handle_message(HWND window, UINT message, WPARAM wpar
             close_requested(window);
             return 0;
         case WM_DESTROY:
-            drop_registration_.reset();
-            web_view_.reset();
-            load_recovery_.reset();
-            recovery_.reset();
-            notice_.reset();
-            break;
-        case WM_SIZE:
-            if (recovery_) {
-                shown_changed(wparam != SIZE_MINIMIZED && IsWindowVisible(window));
-                lay_out();
-            }
-            break;
-        case WM_SHOWWINDOW:
-            if (recovery_) shown_changed(wparam != FALSE && !IsIconic(window));
-            break;
-        case kViewActionMessage:
-            if (recovery_) carry_out(static_cast<ProcessRecovery::ViewAction>(wparam));
-            return 0;
-        case kNetworkChangedMessage:
-            if (load_recovery_) load_recovery_->network_changed();
-            return 0;
-        case WM_SETFOCUS:
-            if (web_view_) web_view_->take_focus();
-            break;
-        case WM_MOVE:
-        case WM_MOVING:
-            // Otherwise the page's pop-ups (drop-down lists, pickers) open where the window was.
-            if (web_view_) web_view_->window_moved();
+            // While the window the parts act on still exists.
+            parts_.reset();
             break;
         case WM_NCDESTROY:
             destroyed(window);
             return 0;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            if (run_window_key(static_cast<UINT>(wparam))) return 0;
-            break;
         case WM_ACTIVATE:
             report(Focused{LOWORD(wparam) != WA_INACTIVE});
             break;
@@ -243,6 +171,34 @@ LRESULT Win32NativeWindow::handle_message(HWND window, UINT message, WPARAM wpar
         case WM_DPICHANGED:
             take_suggested_rect(window, *reinterpret_cast<const RECT*>(lparam));
             return 0;
+        default:
+            break;
+    }
+    // Before the parts are made and once they are gone, the system's handling.
+    if (!parts_) return DefWindowProcW(window, message, wparam, lparam);
+    switch (message) {
+        case WM_SIZE:
+            shown_changed(wparam != SIZE_MINIMIZED && IsWindowVisible(window));
+            lay_out();
+            break;
+        case WM_SHOWWINDOW:
+            shown_changed(wparam != FALSE && !IsIconic(window));
+            break;
+        case kNetworkChangedMessage:
+            parts_->load_steps.network_changed();
+            return 0;
+        case WM_SETFOCUS:
+            parts_->web_view.take_focus();
+            break;
+        case WM_MOVE:
+        case WM_MOVING:
+            // Otherwise the page's pop-ups (drop-down lists, pickers) open where the window was.
+            parts_->web_view.window_moved();
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (parts_->commands.key_pressed(static_cast<UINT>(wparam))) return 0;
+            break;
         default:
             break;
     }

@@ -1,8 +1,8 @@
 // A top-level window whose client area is given to a web view: the native
-// side of a window of the application core, reporting to its sink. Sizes
-// follow the DPI of the monitor the window is on. When the runtime fails
-// under it, the window recovers its view, with the engine's notice above the
-// page while it shows. Main thread only.
+// side of a window of the application core, reporting to its sink. It makes
+// the window, composes its parts (placement, the web view and what follows
+// it, the page's recovery and the engine's notice above the page, the window
+// keys, focus, drops) and routes its messages to them. Main thread only.
 #pragma once
 
 #include <windows.h>
@@ -12,12 +12,7 @@
 
 #include "shell/core/app/platform.h"
 #include "shell/core/context/image.h"
-#include "shell/win32/drop_target.h"
-#include "shell/win32/engine_notice.h"
-#include "shell/win32/load_recovery.h"
-#include "shell/win32/process_recovery.h"
 #include "shell/win32/web_context.h"
-#include "shell/win32/web_view.h"
 #include "shell/win32/win32_ptr.h"
 
 namespace shell::win32 {
@@ -43,34 +38,26 @@ public:
     LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 private:
-    Win32NativeWindow(const WindowSettings& settings, NativeWindowSink& sink, WebContext& context);
+    struct Parts;
+
+    Win32NativeWindow(const WindowSettings& settings, NativeWindowSink& sink);
 
     void set_icon(const ImageView& image);
+    // The notice, while it shows, above the page.
+    void lay_out();
+    void shown_changed(bool shown);
     void close_requested(HWND window);
     // The sink may drop this window: the last act.
     void destroyed(HWND window);
     void report(WindowEvent event);
-    // Whether the key was one of the window keys, and done.
-    bool run_window_key(UINT virtual_key);
-    WebView::Events view_events();
-    // The notice, while it shows, above the page.
-    void lay_out();
-    void shown_changed(bool shown);
-    void carry_out(ProcessRecovery::ViewAction action);
-    void replace_view();
-    void view_made(const Status& made);
 
     WindowSettings settings_;
     NativeWindowSink& sink_;
-    WebContext& context_;
     IconHandle icon_;
     // Destroyed before the icon it shows.
     WindowHandle window_;
-    std::unique_ptr<EngineNotice> notice_;
-    std::unique_ptr<ProcessRecovery> recovery_;
-    std::unique_ptr<LoadRecovery> load_recovery_;
-    std::unique_ptr<WebView> web_view_;
-    std::unique_ptr<DropRegistration> drop_registration_;
+    // From the web view's making until the window is destroyed.
+    std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace shell::win32

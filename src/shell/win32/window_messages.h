@@ -16,7 +16,5 @@ inline constexpr UINT kEndMessage = WM_APP + 2;
 inline constexpr UINT kTrayCallbackMessage = WM_APP + 3;
 // To a main window, from the system's thread: the network changed.
 inline constexpr UINT kNetworkChangedMessage = WM_APP + 4;
-// To a main window, with a ProcessRecovery::ViewAction as WPARAM: what it does to its view.
-inline constexpr UINT kViewActionMessage = WM_APP + 5;
 
 }  // namespace shell::win32
