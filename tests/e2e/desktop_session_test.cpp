@@ -218,5 +218,77 @@ TEST(ProfileFolders, RelativeBaseFoldersAreIgnoredForTheDefaultsUnderHome) {
     fs::remove_all(home, ignored);
 }
 
+// A first instance that is stopped cannot answer: a new start says so in a
+// dialog of its own, since a user who started it from the desktop sees no
+// standard error, and ends once the dialog is closed.
+TEST(SecondStart, FindingTheFirstInstanceStoppedSaysSoInADialogAndEnds) {
+    auto session = ProgramSession::start();
+    ASSERT_TRUE(session);
+    ASSERT_NE(shown_main_window(*session), 0u) << session->program().standard_error();
+    session->program().send_signal(SIGSTOP);
+
+    auto second = session->start_another({VELINOR_EXECUTABLE});
+    ASSERT_TRUE(second) << second.error().text;
+    XWindow dialog = 0;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const auto windows = session->x().windows_of(second->pid(), "Velinor");
+            if (windows.empty()) return !second->running();
+            dialog = windows.front();
+            return session->x().is_viewable(dialog);
+        },
+        kProgramTimeout))
+        << second->standard_error();
+    ASSERT_NE(dialog, 0u) << second->standard_error();
+    EXPECT_EQ(session->x().top_level_windows_of(second->pid()).size(), 1u);
+    EXPECT_TRUE(second->running());
+
+    session->x().request_close(dialog);
+    EXPECT_EQ(second->wait_for_exit(kProgramTimeout), 101) << second->standard_error();
+    EXPECT_NE(second->standard_error().find("the running instance did not answer"),
+              std::string::npos)
+        << second->standard_error();
+    session->program().send_signal(SIGCONT);
+}
+
+// Something else on the bus that holds the program's name cannot keep it
+// from starting: it runs as a copy of its own.
+TEST(SecondStart, ANameHeldByAnotherProgramStartsAnIndependentCopy) {
+    ProgramSession::Options options;
+    // The session's own program stays out of the way.
+    options.executable = "/bin/sleep";
+    options.arguments = {"600"};
+    auto session = ProgramSession::start(options);
+    ASSERT_TRUE(session);
+    auto impostor = test_dbus::connect_to_bus(session->bus_address());
+    ASSERT_TRUE(impostor) << impostor.error().text;
+    constexpr guint32 kDoNotQueue = 4;
+    const auto owned = test_dbus::call_method(
+        impostor->get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", kIdentifier, kDoNotQueue), G_VARIANT_TYPE("(u)"));
+    ASSERT_TRUE(owned) << owned.error().text;
+
+    auto program = session->start_another({VELINOR_EXECUTABLE});
+    ASSERT_TRUE(program) << program.error().text;
+    XWindow window = 0;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const auto windows = session->x().windows_of(program->pid(), "Velinor");
+            if (windows.empty()) return !program->running();
+            window = windows.front();
+            return session->x().is_viewable(window);
+        },
+        kProgramTimeout))
+        << program->standard_error();
+    ASSERT_NE(window, 0u) << program->standard_error();
+    program->send_signal(SIGTERM);
+    EXPECT_EQ(program->wait_for_exit(kProgramTimeout), 0) << program->standard_error();
+    EXPECT_NE(program->standard_error().find(
+                  std::string(kIdentifier) +
+                  " is held by a program that is not this one: running as an independent copy"),
+              std::string::npos)
+        << program->standard_error();
+}
+
 }  // namespace
 }  // namespace e2e

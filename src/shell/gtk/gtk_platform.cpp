@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/gtk/alert.h"
 #include "shell/gtk/gtk_window.h"
 #include "shell/gtk/program_identity.h"
 #include "shell/gtk/tray/tray_icon.h"
@@ -84,6 +85,11 @@ Status GtkPlatform::quit_loop() {
 }
 
 void GtkPlatform::flush() { gdk_display_flush(gdk_display_get_default()); }
+
+void GtkPlatform::alert(const std::string& title, const std::string& text,
+                        const std::string& detail) {
+    show_alert(title, text, detail);
+}
 
 Result<GDBusConnection*> GtkPlatform::session_bus() {
     if (!bus_) {

@@ -36,6 +36,8 @@ public:
     void run_loop() override;
     Status quit_loop() override;
     void flush() override;
+    void alert(const std::string& title, const std::string& text,
+               const std::string& detail) override;
 
 private:
     // What a logout, a service manager or a terminal sends to end a program.

@@ -66,7 +66,7 @@ Result<InstanceSeat::Attempt> BusNameSeat::try_claim() {
     return Attempt::HeldByAnother;
 }
 
-Status BusNameSeat::hand_over(std::chrono::milliseconds patience) {
+Result<InstanceSeat::HandOver> BusNameSeat::hand_over(std::chrono::milliseconds patience) {
     VELINOR_TRY_ASSIGN(const std::string path, object_path_of(identifier_));
     GVariantBuilder platform_data;
     g_variant_builder_init(&platform_data, G_VARIANT_TYPE_VARDICT);
@@ -76,10 +76,24 @@ Status BusNameSeat::hand_over(std::chrono::milliseconds patience) {
         std::string(kActivateMethod).c_str(), g_variant_new("(a{sv})", &platform_data), nullptr,
         G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(patience.count()), nullptr, &raw_error));
     const GErrorPtr error(raw_error);
-    if (!reply) return fail(to_error("the running instance did not answer", error.get()));
-    // The launcher waits for a window that this start will not show.
-    gdk_notify_startup_complete();
-    return ok();
+    if (reply) {
+        // The launcher waits for a window that this start will not show.
+        gdk_notify_startup_complete();
+        return HandOver::Done;
+    }
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return HandOver::NoAnswer;
+    // The owner left before or while it was asked.
+    if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+        g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+        g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY)) {
+        return HandOver::SeatFreed;
+    }
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CLOSED) ||
+        g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        return fail(to_error("cannot ask the running instance", error.get()));
+    }
+    // This program answers Activate without fail: any other answer is not its.
+    return HandOver::NotTheProgram;
 }
 
 void BusNameSeat::unexport_object() {

@@ -27,8 +27,9 @@ public:
 
     // Exports the object and asks for the name without queueing.
     Result<Attempt> try_claim() override;
-    // Calls Activate on the name's owner.
-    Status hand_over(std::chrono::milliseconds patience) override;
+    // Calls Activate on the name's owner; an owner without the object, or
+    // one that refuses the call, is not this program.
+    Result<HandOver> hand_over(std::chrono::milliseconds patience) override;
 
 private:
     Status export_object(const std::string& path);

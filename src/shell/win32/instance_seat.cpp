@@ -46,18 +46,20 @@ Result<InstanceSeat::Attempt> MutexSeat::try_claim() {
     return Attempt::Claimed;
 }
 
-Status MutexSeat::hand_over(std::chrono::milliseconds patience) {
-    VELINOR_TRY_ASSIGN(const RunningInstance running, find_running_instance(identifier_));
+Result<InstanceSeat::HandOver> MutexSeat::hand_over(std::chrono::milliseconds patience) {
+    const auto running = find_running_instance(identifier_);
+    // An instance still starting, or one that cannot take calls.
+    if (!running) return HandOver::NoAnswer;
     // This start came from the user and may take the foreground; the running one may not.
-    AllowSetForegroundWindow(running.process);
+    AllowSetForegroundWindow(running->process);
     DWORD_PTR answer = 0;
-    if (SendMessageTimeoutW(running.control_window, second_start_message(identifier_), 0, 0,
+    if (SendMessageTimeoutW(running->control_window, second_start_message(identifier_), 0, 0,
                             SMTO_ABORTIFHUNG | SMTO_BLOCK, static_cast<UINT>(patience.count()),
-                            &answer) == 0 ||
-        answer != kSecondStartAnswer) {
-        return fail("the running instance did not answer");
+                            &answer) == 0) {
+        // Its window went with it, or it did not answer in time.
+        return IsWindow(running->control_window) ? HandOver::NoAnswer : HandOver::SeatFreed;
     }
-    return ok();
+    return answer == kSecondStartAnswer ? HandOver::Done : HandOver::NotTheProgram;
 }
 
 }  // namespace shell::win32

@@ -26,7 +26,7 @@ public:
     // Creates the mutex `Local\<identifier>`.
     Result<Attempt> try_claim() override;
     // Sends the second-start message to the running instance's control window.
-    Status hand_over(std::chrono::milliseconds patience) override;
+    Result<HandOver> hand_over(std::chrono::milliseconds patience) override;
 
     // Until then a second start is not this instance's to answer.
     bool claimed() const { return mutex_ != nullptr; }

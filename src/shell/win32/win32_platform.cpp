@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "shell/win32/alert.h"
 #include "shell/win32/console_events.h"
 #include "shell/win32/engine_notice.h"
 #include "shell/win32/missing_runtime_dialog.h"
@@ -138,6 +139,11 @@ Status Win32Platform::quit_loop() {
 }
 
 void Win32Platform::flush() { GdiFlush(); }
+
+void Win32Platform::alert(const std::string& title, const std::string& text,
+                          const std::string& detail) {
+    show_alert(title, text, detail);
+}
 
 LRESULT Win32Platform::handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == second_start_message_) {

@@ -36,6 +36,8 @@ public:
     void run_loop() override;
     Status quit_loop() override;
     void flush() override;
+    void alert(const std::string& title, const std::string& text,
+               const std::string& detail) override;
 
     // The control window's messages, through window_procedure<Win32Platform>.
     LRESULT handle_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/core/app/instance_claim.h"
+
 namespace shell {
 namespace {
 
@@ -52,7 +54,7 @@ struct PlatformState {
     // What the seat answers, in turn; absent: there is no session.
     std::optional<std::string> no_session;
     std::vector<Result<InstanceSeat::Attempt>> attempts{InstanceSeat::Attempt::Claimed};
-    std::vector<Status> hand_overs;
+    std::vector<Result<InstanceSeat::HandOver>> hand_overs;
     std::vector<std::chrono::milliseconds> patience;  // of each hand-over asked for
     std::map<std::string, NativeWindowSink*> window_sinks;
     std::vector<NativeTrayIconSettings> icon_settings;
@@ -76,7 +78,7 @@ public:
         state_.log.push_back("claim instance");
         return take_next(state_.attempts);
     }
-    Status hand_over(std::chrono::milliseconds patience) override {
+    Result<HandOver> hand_over(std::chrono::milliseconds patience) override {
         state_.log.push_back("hand over");
         state_.patience.push_back(patience);
         return take_next(state_.hand_overs);
@@ -111,6 +113,10 @@ public:
         return ok();
     }
     void flush() override { state_.log.push_back("flush"); }
+    void alert(const std::string& title, const std::string& text,
+               const std::string& detail) override {
+        state_.log.push_back("alert " + title + ": " + text + " " + detail);
+    }
 
 private:
     template <typename T>
@@ -279,14 +285,18 @@ TEST_F(CoreAppTest, ExitsWithTheFirstRequestedCodeAfterRemovingIconsThenHidingWi
 
 TEST_F(CoreAppTest, StartsTheWebEngineOnlyWhenThisStartKeepsRunning) {
     using enum InstanceSeat::Attempt;
+    using enum InstanceSeat::HandOver;
+    const std::string unanswered_alert =
+        "alert Velinor: " + std::string(kUnansweredText) + " " + std::string(kUnansweredDetail);
     const struct {
         const char* name;
         std::optional<std::string> no_session;
         std::vector<Result<InstanceSeat::Attempt>> attempts;
-        std::vector<Status> hand_overs;
-        std::optional<CoreApp::Start> start;  // absent: fails
+        std::vector<Result<InstanceSeat::HandOver>> hand_overs;
+        std::optional<CoreApp::Start> start;  // absent: fails with `error`
         Log log;
         std::string standard_error;
+        std::string error;
     } cases[] = {
         {"first",
          std::nullopt,
@@ -294,42 +304,74 @@ TEST_F(CoreAppTest, StartsTheWebEngineOnlyWhenThisStartKeepsRunning) {
          {},
          CoreApp::Start::Running,
          Log{"claim instance", "start web engine"},
+         "",
          ""},
         {"handed over",
          std::nullopt,
          {HeldByAnother},
-         {ok()},
+         {Done},
          CoreApp::Start::HandedOver,
          Log{"claim instance", "hand over"},
+         "",
          ""},
-        // An instance that holds the seat but does not answer may be leaving.
+        {"taken after the running instance ended",
+         std::nullopt,
+         {HeldByAnother, Claimed},
+         {SeatFreed},
+         CoreApp::Start::Running,
+         Log{"claim instance", "hand over", "claim instance", "start web engine"},
+         "",
+         ""},
+        {"handed over to the instance that took the seat meanwhile",
+         std::nullopt,
+         {HeldByAnother, HeldByAnother},
+         {SeatFreed, Done},
+         CoreApp::Start::HandedOver,
+         Log{"claim instance", "hand over", "claim instance", "hand over"},
+         "",
+         ""},
+        // An instance that does not answer may be leaving.
         {"taken from a leaving instance",
          std::nullopt,
          {HeldByAnother, Claimed},
-         {fail("no answer")},
+         {NoAnswer},
          CoreApp::Start::Running,
          Log{"claim instance", "hand over", "claim instance", "start web engine"},
+         "",
          ""},
-        {"answered at the second try",
+        // Asked once: the user is told after one wait, not two.
+        {"unanswered",
          std::nullopt,
          {HeldByAnother, HeldByAnother},
-         {fail("no answer"), ok()},
-         CoreApp::Start::HandedOver,
-         Log{"claim instance", "hand over", "claim instance", "hand over"},
+         {NoAnswer},
+         std::nullopt,
+         Log{"claim instance", "hand over", "claim instance", unanswered_alert},
+         "",
+         "the running instance did not answer"},
+        {"held by another program",
+         std::nullopt,
+         {HeldByAnother},
+         {NotTheProgram},
+         CoreApp::Start::Running,
+         Log{"claim instance", "hand over", "start web engine"},
+         "sk.example.app is held by a program that is not this one: running as an independent "
+         "copy\n",
          ""},
+        {"the question could not be put",
+         std::nullopt,
+         {HeldByAnother},
+         {fail("bus closed")},
+         std::nullopt,
+         Log{"claim instance", "hand over"},
+         "",
+         "bus closed"},
         {"without a session",
          "no bus",
          {},
          {},
          CoreApp::Start::Running,
          Log{"start web engine"},
-         "no bus: running on its own, without a tray icon\n"},
-        {"unanswered",
-         std::nullopt,
-         {HeldByAnother, HeldByAnother},
-         {fail("no answer"), fail("the running instance did not answer")},
-         std::nullopt,
-         Log{"claim instance", "hand over", "claim instance", "hand over"},
+         "no bus: running on its own, without a tray icon\n",
          ""},
     };
     for (const auto& c : cases) {
@@ -338,7 +380,11 @@ TEST_F(CoreAppTest, StartsTheWebEngineOnlyWhenThisStartKeepsRunning) {
         fresh.no_session = c.no_session;
         fresh.attempts = c.attempts;
         fresh.hand_overs = c.hand_overs;
-        CoreApp started_app(Context{}, std::make_unique<RecordingPlatform>(fresh), [](App&) {});
+        Context context;
+        context.config.identity.identifier = "sk.example.app";
+        context.config.identity.product_name = "Velinor";
+        CoreApp started_app(std::move(context), std::make_unique<RecordingPlatform>(fresh),
+                            [](App&) {});
         ::testing::internal::CaptureStderr();
         const auto start = started_app.start({});
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.standard_error);
@@ -347,7 +393,7 @@ TEST_F(CoreAppTest, StartsTheWebEngineOnlyWhenThisStartKeepsRunning) {
             EXPECT_EQ(*start, *c.start);
         } else {
             ASSERT_FALSE(start);
-            EXPECT_EQ(start.error().text, "the running instance did not answer");
+            EXPECT_EQ(start.error().text, c.error);
         }
         EXPECT_EQ(fresh.log, c.log);
         // An instance that never answers holds a start for seconds in all, not for minutes.
@@ -356,7 +402,7 @@ TEST_F(CoreAppTest, StartsTheWebEngineOnlyWhenThisStartKeepsRunning) {
             EXPECT_GT(patience.count(), 0);
             waited += patience;
         }
-        EXPECT_LE(waited, std::chrono::seconds(15));
+        EXPECT_LE(waited, std::chrono::seconds(10));
     }
 }
 

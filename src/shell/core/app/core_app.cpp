@@ -22,8 +22,21 @@ CoreApp::CoreApp(Context context, std::unique_ptr<Platform> platform,
 Result<CoreApp::Start> CoreApp::start(WebStartup web) {
     const auto seat = platform_->instance_seat();
     if (seat) {
-        VELINOR_TRY_ASSIGN(const InstanceClaim claim, claim_instance(**seat));
-        if (claim.outcome == InstanceClaim::Outcome::HandedOver) return Start::HandedOver;
+        const std::string& identifier = context_.config.identity.identifier;
+        VELINOR_TRY_ASSIGN(const InstanceClaim claim, claim_instance(**seat, identifier));
+        switch (claim.outcome) {
+            case InstanceClaim::Outcome::HandedOver:
+                return Start::HandedOver;
+            case InstanceClaim::Outcome::Unanswered:
+                platform_->alert(context_.config.identity.product_name.value_or(identifier),
+                                 std::string(kUnansweredText), std::string(kUnansweredDetail));
+                return fail("the running instance did not answer");
+            case InstanceClaim::Outcome::Independent:
+                std::fprintf(stderr, "%s: running as an independent copy\n", claim.reason.c_str());
+                break;
+            default:
+                break;
+        }
     } else {
         without_session_ = true;
         std::fprintf(stderr, "%s: running on its own, without a tray icon\n",

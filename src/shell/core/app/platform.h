@@ -105,9 +105,15 @@ struct InstanceClaim {
         // No session to share (no session bus): every start runs on its own, and
         // no notification area can show a tray icon.
         WithoutSession,
+        // Something that is not this program holds the seat: this start runs
+        // as a copy of its own, which later starts do not reach.
+        Independent,
+        // The instance that holds the seat does not answer: the user is told,
+        // and this start ends.
+        Unanswered,
     };
     Outcome outcome = Outcome::First;
-    std::string reason;  // why WithoutSession
+    std::string reason;  // why WithoutSession or Independent
 };
 
 // The application's one place in the user's session, as the platform marks
@@ -119,9 +125,16 @@ public:
         HeldByAnother,  // another instance holds it
     };
     virtual Result<Attempt> try_claim() = 0;
-    // Asks the instance that holds the seat to show itself; succeeds once it
-    // answered, fails when it has not within `patience`.
-    virtual Status hand_over(std::chrono::milliseconds patience) = 0;
+
+    enum class HandOver {
+        Done,           // the instance that holds the seat answered and shows itself
+        SeatFreed,      // it ended meanwhile: nothing holds the seat any more
+        NoAnswer,       // none within the patience
+        NotTheProgram,  // what holds the seat answered as this program never does
+    };
+    // Asks the instance that holds the seat to show itself, waiting at most
+    // `patience`; an error only when the question could not be put.
+    virtual Result<HandOver> hand_over(std::chrono::milliseconds patience) = 0;
 
 protected:
     ~InstanceSeat() = default;
@@ -155,6 +168,12 @@ public:
     virtual Status quit_loop() = 0;
     // Pushes out what is queued for the display, so the exit clean-up is seen.
     virtual void flush() = 0;
+
+    // A message box the user closes, for what stops the program before it
+    // has a window: the user who started it from the desktop sees no
+    // standard error. Returns once it is closed.
+    virtual void alert(const std::string& title, const std::string& text,
+                       const std::string& detail) = 0;
 };
 
 // What the platform consumes when it starts: the application identifier,
