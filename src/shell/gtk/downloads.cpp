@@ -31,7 +31,7 @@ std::filesystem::path downloads_folder() {
 std::optional<std::filesystem::path> take_partial_path(const std::filesystem::path& folder,
                                                        const std::string& name) {
     while (true) {
-        char tag[9];
+        char tag[download::kPartialTagLength + 1];
         std::snprintf(tag, sizeof tag, "%08x", g_random_int());
         auto path = folder / download::partial_name(name, tag);
         const int file = g_open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -40,6 +40,22 @@ std::optional<std::filesystem::path> take_partial_path(const std::filesystem::pa
             return path;
         }
         if (errno != EEXIST) return std::nullopt;
+    }
+}
+
+// Partial files an earlier run left when it was ended mid-download, and the
+// engine's own file beside each: only names the program gives, only files.
+void remove_leftover_partials(const std::filesystem::path& folder) {
+    constexpr std::string_view kEngineSuffix = ".wkdownload";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(kEngineSuffix)) name.resize(name.size() - kEngineSuffix.size());
+        std::error_code status_error;
+        if (download::is_partial_name(name) &&
+            entry.symlink_status(status_error).type() == std::filesystem::file_type::regular) {
+            g_unlink(entry.path().c_str());
+        }
     }
 }
 
@@ -80,6 +96,8 @@ struct Downloads::Active {
 };
 
 Downloads::Downloads(WebKitWebContext* context) : context_(context) {
+    // Before any download of this run starts.
+    remove_leftover_partials(downloads_folder());
     g_signal_connect(context_, "download-started", G_CALLBACK(&Downloads::on_started), this);
 }
 

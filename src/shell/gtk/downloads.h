@@ -2,6 +2,7 @@
 // accepts, written under a hidden partial name in the user's Downloads
 // folder, and moved to the first free name only once complete, so that no
 // existing file is ever touched and no partial file carries a final name.
+// Partial files a run ended mid-download left are removed at the next start.
 // Each is shown in the notices of the window whose view started it.
 // Main thread only.
 #pragma once

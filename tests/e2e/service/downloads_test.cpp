@@ -131,5 +131,32 @@ TEST_F(DownloadsTest, GoToTheConfiguredDownloadsFolderMadeWhenMissingAndNeverHom
     EXPECT_FALSE(fs::exists(home() / "Downloads"));
 }
 
+// A run ended mid-download (killed with the session, or power lost) leaves
+// its partial files; the next start removes those and nothing of the user's.
+TEST_F(DownloadsTest, TheNextStartRemovesThePartialFilesAnEndedRunLeft) {
+    const fs::path downloads = home() / "Downloads";
+    fs::create_directories(downloads);
+    const std::set<std::string> left = {".zmluva.txt.0123abcd.part",
+                                        ".zmluva.txt.0123abcd.part.wkdownload",
+                                        ".správa.pdf.ffff0000.part.wkdownload"};
+    const std::set<std::string> users = {"zmluva.txt", ".zmluva.txt.part", "poznámka.part",
+                                         ".zmluva.txt.0123ABCD.part"};
+    for (const auto& name : left) std::ofstream(downloads / name) << "čiastočne";
+    for (const auto& name : users) std::ofstream(downloads / name) << kKeptText;
+    // A link under a partial name is not the program's file.
+    fs::create_symlink(downloads / "zmluva.txt", downloads / ".odkaz.txt.0123abcd.part");
+    const std::string host = kServiceHost;
+    start_service(site({{host + kStartPath, page_with_script("", "report('ready');")}}));
+
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+    std::set<std::string> names;
+    for (const auto& [name, text] : folder_contents(downloads)) names.insert(name);
+    std::set<std::string> expected = users;
+    expected.insert(".odkaz.txt.0123abcd.part");
+    EXPECT_EQ(names, expected) << session().program().standard_error();
+    EXPECT_EQ(read_file(downloads / "zmluva.txt"), kKeptText);
+}
+
 }  // namespace
 }  // namespace e2e

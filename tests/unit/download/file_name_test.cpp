@@ -85,5 +85,26 @@ TEST(PartialName, IsHiddenAndCarriesTheFinalNameAndTag) {
     EXPECT_EQ(partial_name("zmluva.txt", "3fa9"), ".zmluva.txt.3fa9.part");
 }
 
+TEST(PartialName, IsRecognisedOnlyInTheFormItIsGiven) {
+    const struct {
+        const char* name;
+        bool partial;
+    } cases[] = {
+        {".zmluva.txt.0123abcd.part", true},
+        {".x.ffffffff.part", true},
+        {".zmluva.txt.0123ABCD.part", false},
+        {".zmluva.txt.0123abc.part", false},
+        {".zmluva.txt.0123abcde.part", false},
+        {".zmluva.txt-0123abcd.part", false},
+        {"..0123abcd.part", false},
+        {"zmluva.txt.0123abcd.part", false},
+        {".zmluva.txt.0123abcd.part.bak", false},
+        {".zmluva.part", false},
+        {"správa.part", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_partial_name(c.name), c.partial) << c.name;
+    EXPECT_TRUE(is_partial_name(partial_name("zmluva.txt", "0123abcd")));
+}
+
 }  // namespace
 }  // namespace shell::download

@@ -153,4 +153,20 @@ std::string partial_name(std::string_view clean_name, std::string_view tag) {
     return "." + std::string(clean_name) + "." + std::string(tag) + ".part";
 }
 
+bool is_partial_name(std::string_view file_name) {
+    constexpr std::string_view kSuffix = ".part";
+    // The dot, one character of the name at least, the dot before the tag.
+    if (!file_name.starts_with('.') || !file_name.ends_with(kSuffix) ||
+        file_name.size() < 3 + kPartialTagLength + kSuffix.size()) {
+        return false;
+    }
+    const std::string_view tag =
+        file_name.substr(file_name.size() - kSuffix.size() - kPartialTagLength, kPartialTagLength);
+    const bool hexadecimal = std::all_of(tag.begin(), tag.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+    return hexadecimal &&
+           file_name[file_name.size() - kSuffix.size() - kPartialTagLength - 1] == '.';
+}
+
 }  // namespace shell::download

@@ -25,7 +25,14 @@ std::string clean_file_name(std::string_view suggested);
 // "zmluva.txt" with 2 is "zmluva (2).txt"; 0 gives the name unchanged.
 std::string numbered_name(std::string_view clean_name, unsigned number);
 
+// Tags are this many lowercase hexadecimal digits.
+inline constexpr std::size_t kPartialTagLength = 8;
+
 // ".zmluva.txt.<tag>.part": hidden, and never a name numbered_name gives.
 std::string partial_name(std::string_view clean_name, std::string_view tag);
+
+// Whether partial_name could have given this name: only such files are ever
+// removed as left over from an earlier run.
+bool is_partial_name(std::string_view file_name);
 
 }  // namespace shell::download
