@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config nlohmann-json3-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev libenchant-2-dev libbrotli-dev libpng-dev
+  libsqlite3-dev
   libx11-dev ca-certificates
   # Spelling in the page's text fields: the Slovak dictionary, as the .deb recommends.
   hunspell-sk

@@ -6,6 +6,7 @@
 
 #include "shell/core/web/local_origin_address.h"
 #include "shell/core/web/page_languages.h"
+#include "shell/gtk/damaged_stores.h"
 #include "shell/gtk/installed_dictionaries.h"
 #include "shell/gtk/local_origin_scheme.h"
 #include "shell/gtk/page_sandbox.h"
@@ -61,6 +62,7 @@ Result<std::unique_ptr<WebContext>> WebContext::create(const std::string& identi
     GCharPtr cache_dir(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
     VELINOR_TRY(make_private_folder(data_dir.get()));
     VELINOR_TRY(make_private_folder(cache_dir.get()));
+    set_aside_damaged_stores(data_dir.get(), cache_dir.get());
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
     // Cookies are kept only in memory unless told where to go.

@@ -1,0 +1,17 @@
+// The profile's SQLite stores that the engine's network library opens but
+// never repairs: a damaged one would be refused at every start, and what it
+// should keep (the user's logins, for cookies) lost for good. Each is checked
+// before the engine opens it; a damaged one is moved aside under a dated
+// name, never deleted, since it may still be rescued, and the engine begins a
+// fresh one. One line on standard error says so. Main thread, before the
+// web context exists.
+#pragma once
+
+#include <filesystem>
+
+namespace shell::gtk {
+
+void set_aside_damaged_stores(const std::filesystem::path& data_folder,
+                              const std::filesystem::path& cache_folder);
+
+}  // namespace shell::gtk
