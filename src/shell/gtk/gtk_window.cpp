@@ -75,7 +75,7 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon,
     load_recovery_ = std::make_unique<LoadRecovery>(web_view_);
     process_recovery_ = std::make_unique<ProcessRecovery>(web_view_, *engine_notice_);
     page_recovery_ = std::make_unique<PageRecovery>(gtk_widget_get_mapped(window_) != FALSE,
-                                                    *load_recovery_, *process_recovery_);
+                                                    settings_, *load_recovery_, *process_recovery_);
     load_recovery_->report_to(*page_recovery_);
     process_recovery_->report_to(*page_recovery_);
     commands_ =
@@ -149,6 +149,7 @@ void GtkNativeWindow::load_start_address() {
 }
 
 Status GtkNativeWindow::show() {
+    if (page_recovery_) page_recovery_->show_asked();
     placement_->show();
     return ok();
 }

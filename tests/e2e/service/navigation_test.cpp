@@ -3,6 +3,8 @@
 // follows out of the service reach the system's default handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -153,6 +155,49 @@ TEST_F(NavigationTest, LinksTheUserFollowsOutOfTheServiceReachTheDefaultHandlerA
     click(200, 350);
     EXPECT_TRUE(reported("help"));
     EXPECT_EQ(opened(), expected);
+}
+
+// A page script that sends the window to about:blank leaves no dead end: the
+// reload key, asking for the window and hiding and showing it bring the
+// service back.
+TEST_F(NavigationTest, AWindowAScriptBlankedComesBackToTheServiceWhenTheUserAsks) {
+    const std::string host = kServiceHost;
+    start_service(
+        site({{host + kStartPath,
+               page_with_script(
+                   "<style>html,body{margin:0;height:100%;background:#204080}</style>",
+                   "report('shown');"
+                   "addEventListener('click', () => { location.href = 'about:blank'; });")}}));
+    start_program();
+    // The window's middle, in one colour.
+    const auto shows = [&](std::uint32_t colour) {
+        const Rect client = session().x().client_rect(window());
+        const auto pixels =
+            session().x().pixels(window(), Rect{client.width / 2, client.height / 2, 4, 4});
+        return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(),
+                                              [&](std::uint32_t pixel) { return pixel == colour; });
+    };
+    constexpr std::uint32_t kService = 0x204080;
+    constexpr std::uint32_t kBlank = 0xffffff;
+    const auto blank_the_page = [&](std::size_t shown) {
+        ASSERT_TRUE(reported("shown", shown));
+        ASSERT_TRUE(wait_until([&] { return shows(kService); }, kPageTimeout));
+        // Somewhere else each time: a pointer already there would never report its move.
+        click(100 + 20 * static_cast<int>(shown), 100);
+        ASSERT_TRUE(wait_until([&] { return shows(kBlank); }, kPageTimeout));
+    };
+    ASSERT_NO_FATAL_FAILURE(blank_the_page(1));
+
+    press("F5");
+    ASSERT_NO_FATAL_FAILURE(blank_the_page(2));
+
+    choose_in_tray("Otvoriť Velinor");
+    ASSERT_NO_FATAL_FAILURE(blank_the_page(3));
+
+    choose_in_tray("Skryť");
+    ASSERT_TRUE(wait_until([&] { return !session().x().is_viewable(window()); }));
+    choose_in_tray("Otvoriť Velinor");
+    EXPECT_TRUE(reported("shown", 4));
 }
 
 }  // namespace

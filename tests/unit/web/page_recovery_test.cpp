@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/core/parse/url.h"
+
 namespace shell {
 namespace {
 
@@ -44,10 +46,21 @@ public:
 using Steps = std::vector<std::string>;
 
 constexpr const char* kPage = "https://www.example.test/documents/create";
+constexpr const char* kStartAddress = "https://www.example.test/start";
+
+// A window kept on https://www.example.test, starting at kStartAddress.
+WindowSettings window() {
+    WindowSettings settings;
+    settings.url = *parse_url(kStartAddress);
+    settings.navigation_filter = [](const Url& url) {
+        return url.scheme == "https" && url.host && url.host->text == "www.example.test";
+    };
+    return settings;
+}
 
 TEST(PageRecovery, TheErrorPageAtTheFailedAddressIsNoSignThePageIsFine) {
     RecordedSteps backend;
-    PageRecovery recovery(true, backend, backend);
+    PageRecovery recovery(true, window(), backend, backend);
     recovery.load_failed(kPage, LoadFailure::Offline);
     EXPECT_EQ(backend.take(), (Steps{std::string("error page ") + kPage, "retry in 2"}));
     EXPECT_EQ(backend.error_document, error_page_html(LoadFailure::Offline));
@@ -73,7 +86,7 @@ TEST(PageRecovery, TheErrorPageAtTheFailedAddressIsNoSignThePageIsFine) {
 
 TEST(PageRecovery, TheReloadKeyRetriesWhatFailedAndOtherwiseReloads) {
     RecordedSteps backend;
-    PageRecovery recovery(true, backend, backend);
+    PageRecovery recovery(true, window(), backend, backend);
     recovery.reload_asked();
     EXPECT_EQ(backend.take(), Steps{"reload"});
 
@@ -97,11 +110,11 @@ TEST(PageRecovery, TheReloadKeyRetriesWhatFailedAndOtherwiseReloads) {
 
 TEST(PageRecovery, ShowingAndHidingReachBothPlansOnceAndTheNoticeAnswersAreCarriedOut) {
     RecordedSteps backend;
-    PageRecovery recovery(true, backend, backend);
+    PageRecovery recovery(true, window(), backend, backend);
     recovery.engine_failed(EngineFailure::PageUnresponsive);
     recovery.load_failed(kPage, LoadFailure::Other);
-    EXPECT_EQ(backend.take(), (Steps{"engine in 7", std::string("error page ") + kPage,
-                                     "retry in 2"}));
+    EXPECT_EQ(backend.take(),
+              (Steps{"engine in 7", std::string("error page ") + kPage, "retry in 2"}));
 
     recovery.shown_changed(false);
     EXPECT_EQ(backend.take(), (Steps{"no engine timer", "no retry"}));
@@ -118,6 +131,45 @@ TEST(PageRecovery, ShowingAndHidingReachBothPlansOnceAndTheNoticeAnswersAreCarri
     // A view that could not be made counts as the engine going once more.
     recovery.view_not_made();
     EXPECT_EQ(backend.take(), (Steps{"no engine timer", "no notice", "new view"}));
+}
+
+TEST(PageRecovery, APageTheFilterDoesNotAllowGoesBackToTheStartWhenTheUserAsks) {
+    RecordedSteps backend;
+    PageRecovery recovery(true, window(), backend, backend);
+    const std::string load_start = std::string("load ") + kStartAddress;
+    const struct {
+        const char* name;
+        void (*ask)(PageRecovery&);
+    } asks[] = {
+        {"the reload key", [](PageRecovery& r) { r.reload_asked(); }},
+        {"the window asked for", [](PageRecovery& r) { r.show_asked(); }},
+        {"the window shown again",
+         [](PageRecovery& r) {
+             r.shown_changed(false);
+             r.shown_changed(true);
+         }},
+    };
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.name);
+        for (const char* off : {"about:blank", "about:srcdoc", "https://other.example/", "%"}) {
+            SCOPED_TRACE(off);
+            recovery.committed(off);
+            backend.take();
+            ask.ask(recovery);
+            const auto steps = backend.take();
+            ASSERT_FALSE(steps.empty());
+            EXPECT_EQ(steps.back(), load_start);
+            // Asked again before the start address shows: loaded once.
+            recovery.show_asked();
+            EXPECT_EQ(backend.take(), Steps{});
+        }
+    }
+    // On the service, the key reloads and asking for the window loads nothing.
+    recovery.committed(kPage);
+    backend.take();
+    recovery.show_asked();
+    recovery.reload_asked();
+    EXPECT_EQ(backend.take(), Steps{"reload"});
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 #include "shell/core/web/page_recovery.h"
 
+#include "shell/core/parse/url.h"
+
 namespace shell {
 
-PageRecovery::PageRecovery(bool shown, LoadSteps& load, EngineSteps& engine)
+PageRecovery::PageRecovery(bool shown, const WindowSettings& window, LoadSteps& load,
+                           EngineSteps& engine)
     : load_(load),
       engine_(engine),
       engine_recovery_(shown),
       load_retry_(shown),
-      shown_(shown) {}
+      shown_(shown),
+      start_address_(window.url.to_string()),
+      filter_(window.navigation_filter) {}
 
 void PageRecovery::committed(const std::string& address) {
     if (error_page_pending_ && address == failed_address_) {
@@ -15,6 +20,10 @@ void PageRecovery::committed(const std::string& address) {
         return;
     }
     error_page_pending_ = false;
+    if (filter_) {
+        const auto url = parse_url(address);
+        off_the_filter_ = !url || !filter_(*url);
+    }
     carry_out(load_retry_.loaded());
 }
 
@@ -48,6 +57,17 @@ void PageRecovery::shown_changed(bool shown) {
     shown_ = shown;
     carry_out(shown ? engine_recovery_.shown() : engine_recovery_.hidden());
     carry_out(shown ? load_retry_.shown() : load_retry_.hidden());
+    if (shown) return_to_start();
+}
+
+void PageRecovery::show_asked() { return_to_start(); }
+
+bool PageRecovery::return_to_start() {
+    if (!off_the_filter_) return false;
+    // Once: what the start address brings is judged when it shows.
+    off_the_filter_ = false;
+    load_.load(start_address_);
+    return true;
 }
 
 void PageRecovery::reload_asked() {
@@ -55,7 +75,7 @@ void PageRecovery::reload_asked() {
     // page's address is not the error page's.
     if (engine_recovery_.gave_up()) return answered(NoticeAnswer::Retry);
     if (load_retry_.failing()) return carry_out(load_retry_.reload_asked());
-    load_.reload();
+    if (!return_to_start()) load_.reload();
 }
 
 void PageRecovery::carry_out(RetryStep step) {

@@ -1,7 +1,10 @@
 // How a window keeps its page: the one place that decides what happens when
 // a load fails (load_retry.h) or the engine under the page fails
 // (engine_recovery.h), what the reload key does meanwhile, and that the error
-// page's own load is no sign the page is fine. The backend reports what its
+// page's own load is no sign the page is fine. A window whose page ended up
+// on a document its filter does not allow (a script's about:blank) is never
+// stuck there: the reload key, and asking for the window, load the start
+// address again. The backend reports what its
 // engine and window did and carries out each step through the two small
 // interfaces below; it owns the one timer of each. Main thread only.
 #pragma once
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "shell/core/api/window.h"
 #include "shell/core/web/engine_recovery.h"
 #include "shell/core/web/error_page.h"
 #include "shell/core/web/load_retry.h"
@@ -18,7 +22,7 @@ namespace shell {
 // What the backend's view does for a page that failed to load.
 class LoadSteps {
 public:
-    // The failed address again.
+    // The failed address again, or the window's start address.
     virtual void load(const std::string& address) = 0;
     // `document` shown at `address` in place of what the address serves.
     virtual void show_error_page(const std::string& address, const std::string& document) = 0;
@@ -56,7 +60,8 @@ class PageRecovery {
 public:
     using Clock = EngineRecovery::Clock;
 
-    PageRecovery(bool shown, LoadSteps& load, EngineSteps& engine);
+    // The window's settings give its start address and its filter.
+    PageRecovery(bool shown, const WindowSettings& window, LoadSteps& load, EngineSteps& engine);
     PageRecovery(const PageRecovery&) = delete;
     PageRecovery& operator=(const PageRecovery&) = delete;
 
@@ -78,18 +83,26 @@ public:
 
     // Reported again when nothing changed is no change.
     void shown_changed(bool shown);
+    // The user asked for the window ("Otvoriť", a second start), shown already or not.
+    void show_asked();
     // The reload key: a retry once the window gave up or a load failed, else a reload.
     void reload_asked();
 
 private:
     void carry_out(RetryStep step);
     void carry_out(RecoveryStep step);
+    // Back to the start address when the page left what the filter allows.
+    bool return_to_start();
 
     LoadSteps& load_;
     EngineSteps& engine_;
     EngineRecovery engine_recovery_;
     LoadRetry load_retry_;
     bool shown_;
+    std::string start_address_;
+    NavigationFilter filter_;
+    // The page shows a document the filter does not allow.
+    bool off_the_filter_ = false;
     std::string failed_address_;
     // Until the error page at the failed address shows.
     bool error_page_pending_ = false;
