@@ -33,7 +33,7 @@ struct Win32NativeWindow::Parts {
           engine_steps(window, web_view, *notice),
           load_steps(window, web_view),
           // Hidden until the window shows.
-          recovery(false, load_steps, engine_steps),
+          recovery(false, settings, load_steps, engine_steps),
           commands(window, web_view, recovery, sink) {
         engine_steps.report_to(recovery);
         load_steps.report_to(recovery);
@@ -97,6 +97,7 @@ void Win32NativeWindow::set_icon(const ImageView& image) {
 }
 
 Status Win32NativeWindow::show() {
+    if (parts_) parts_->recovery.show_asked();
     ShowWindow(window_.get(), SW_SHOW);
     return ok();
 }
