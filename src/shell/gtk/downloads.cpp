@@ -15,6 +15,9 @@ namespace shell::gtk {
 
 namespace {
 
+// What the engine adds to a download's destination while it writes it.
+constexpr std::string_view kEngineSuffix = ".wkdownload";
+
 // Progress is redrawn at most this often.
 constexpr gint64 kProgressIntervalUs = 100 * 1000;
 
@@ -46,7 +49,6 @@ std::optional<std::filesystem::path> take_partial_path(const std::filesystem::pa
 // Partial files an earlier run left when it was ended mid-download, and the
 // engine's own file beside each: only names the program gives, only files.
 void remove_leftover_partials(const std::filesystem::path& folder) {
-    constexpr std::string_view kEngineSuffix = ".wkdownload";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         std::string name = entry.path().filename().string();
@@ -91,6 +93,8 @@ struct Downloads::Active {
     std::string name;
     std::filesystem::path partial;  // empty until the destination is chosen
     std::optional<DownloadNotices::NoticeId> notice;
+    // The view that started it: the engine forgets it once its network process is gone.
+    WebKitWebView* view = nullptr;
     bool failed = false;
     gint64 last_progress = 0;
 };
@@ -114,8 +118,8 @@ void Downloads::attach(WebKitWebView* view, DownloadNotices& notices) { notices_
 
 void Downloads::detach(WebKitWebView* view) { notices_.erase(view); }
 
-DownloadNotices* Downloads::notices_for(WebKitDownload* download) {
-    const auto found = notices_.find(webkit_download_get_web_view(download));
+DownloadNotices* Downloads::notices_for(const Active& active) {
+    const auto found = notices_.find(active.view);
     return found == notices_.end() ? nullptr : found->second;
 }
 
@@ -126,6 +130,7 @@ void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, gpointer
         webkit_download_cancel(download);
         return;
     }
+    downloads->network_process_.watch();
     auto active = std::make_unique<Active>();
     active->owner = downloads;
     active->download = retain(download);
@@ -140,7 +145,8 @@ void Downloads::on_started(WebKitWebContext*, WebKitDownload* download, gpointer
 
 void Downloads::decide_destination(Active& active, const char* suggested) {
     active.name = download::clean_file_name(suggested != nullptr ? suggested : "");
-    DownloadNotices* notices = notices_for(active.download.get());
+    active.view = webkit_download_get_web_view(active.download.get());
+    DownloadNotices* notices = notices_for(active);
     if (notices != nullptr) active.notice = notices->add(active.name);
     active.folder = downloads_folder();
     std::optional<std::filesystem::path> partial;
@@ -168,7 +174,7 @@ void Downloads::finish(Active& active) {
                              const_cast<char*>("the connection ended early")};
         return fail(active, &cut_off);
     }
-    DownloadNotices* notices = active.notice ? notices_for(active.download.get()) : nullptr;
+    DownloadNotices* notices = active.notice ? notices_for(active) : nullptr;
     auto placed = place_without_replacing(active.partial, active.folder, active.name);
     if (!placed) {
         std::fprintf(stderr, "download not saved: %s\n", placed.error().text.c_str());
@@ -182,10 +188,26 @@ void Downloads::finish(Active& active) {
 
 void Downloads::fail(Active& active, const GError* error) {
     active.failed = true;
-    // Only the partial file is ever removed; the engine may have done so already.
-    if (!active.partial.empty()) g_unlink(active.partial.c_str());
-    DownloadNotices* notices = active.notice ? notices_for(active.download.get()) : nullptr;
+    // Only the partial files are ever removed; the engine may have done so already.
+    if (!active.partial.empty()) {
+        g_unlink(active.partial.c_str());
+        g_unlink((active.partial.string() + std::string(kEngineSuffix)).c_str());
+    }
+    DownloadNotices* notices = active.notice ? notices_for(active) : nullptr;
     if (notices != nullptr) notices->show_failed(*active.notice, failure_of(error));
+}
+
+void Downloads::network_process_ended() {
+    // The engine says nothing of them: each fails as one cut off does. They
+    // are not cancelled: the engine's side of each went with the process,
+    // and cancelling one then brings the engine down.
+    const GError gone{WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK,
+                      const_cast<char*>("the network process ended")};
+    auto ended = std::exchange(active_, {});
+    for (auto& [download, active] : ended) {
+        g_signal_handlers_disconnect_by_data(download, active.get());
+        fail(*active, &gone);
+    }
 }
 
 gboolean Downloads::on_decide_destination(WebKitDownload*, const char* suggested, gpointer data) {
@@ -199,7 +221,7 @@ void Downloads::on_received_data(WebKitDownload* download, guint64, gpointer dat
     const gint64 now = g_get_monotonic_time();
     if (!active->notice || now - active->last_progress < kProgressIntervalUs) return;
     active->last_progress = now;
-    DownloadNotices* notices = active->owner->notices_for(download);
+    DownloadNotices* notices = active->owner->notices_for(*active);
     if (notices == nullptr) return;
     notices->show_progress(*active->notice, webkit_download_get_received_data_length(download),
                            announced_length(download));

@@ -2,7 +2,8 @@
 // accepts, written under a hidden partial name in the user's Downloads
 // folder, and moved to the first free name only once complete, so that no
 // existing file is ever touched and no partial file carries a final name.
-// Partial files a run ended mid-download left are removed at the next start.
+// Partial files a run ended mid-download left are removed at the next start;
+// the downloads of a network process that ended fail as any failed one does.
 // Each is shown in the notices of the window whose view started it.
 // Main thread only.
 #pragma once
@@ -16,6 +17,7 @@
 
 #include "shell/gtk/download_notices.h"
 #include "shell/gtk/glib_ptr.h"
+#include "shell/gtk/network_process_watch.h"
 
 namespace shell::gtk {
 
@@ -33,10 +35,11 @@ public:
 private:
     struct Active;
 
-    DownloadNotices* notices_for(WebKitDownload* download);
+    DownloadNotices* notices_for(const Active& active);
     void decide_destination(Active& active, const char* suggested);
     void finish(Active& active);
     void fail(Active& active, const GError* error);
+    void network_process_ended();
 
     static void on_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
     static gboolean on_decide_destination(WebKitDownload*, const char* suggested, gpointer active);
@@ -47,6 +50,7 @@ private:
     WebKitWebContext* context_;
     std::map<WebKitWebView*, DownloadNotices*> notices_;
     std::map<WebKitDownload*, std::unique_ptr<Active>> active_;
+    NetworkProcessWatch network_process_{[this] { network_process_ended(); }};
 };
 
 }  // namespace shell::gtk

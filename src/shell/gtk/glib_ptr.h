@@ -59,7 +59,8 @@ GObjectPtr<T> retain(T* object) {
 // Sinks a floating value so that the handle owns it.
 inline GVariantPtr sink(GVariant* value) { return GVariantPtr(g_variant_ref_sink(value)); }
 
-// A source of the main loop: a timeout, an idle call or a signal. Arming it
+// A source of the main loop: a timeout, an idle call, a signal or a file
+// descriptor that became readable. Arming it
 // again replaces the source that waits, and cancelling or destroying it
 // removes that source. Its callback returns G_SOURCE_CONTINUE to stay armed
 // or G_SOURCE_REMOVE, which leaves it unarmed: that return alone ends the
@@ -87,6 +88,11 @@ public:
     void arm_on_signal(int signal, Callback fired) {
         attach(g_unix_signal_source_new(signal), std::move(fired));
     }
+    // Each time `fd` can be read, or is closed at the other end.
+    void arm_on_readable(int fd, Callback fired) {
+        GSource* source = g_unix_fd_source_new(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP));
+        attach(source, std::move(fired), G_SOURCE_FUNC(&LoopSource::dispatch_readable));
+    }
     void cancel() {
         if (id_ != 0) g_source_remove(std::exchange(id_, 0));
         fired_ = nullptr;
@@ -94,10 +100,10 @@ public:
     bool armed() const { return id_ != 0; }
 
 private:
-    void attach(GSource* source, Callback fired) {
+    void attach(GSource* source, Callback fired, GSourceFunc dispatcher = &LoopSource::dispatch) {
         cancel();
         fired_ = std::move(fired);
-        g_source_set_callback(source, &LoopSource::dispatch, this, nullptr);
+        g_source_set_callback(source, dispatcher, this, nullptr);
         id_ = g_source_attach(source, nullptr);
         g_source_unref(source);
     }
@@ -113,6 +119,9 @@ private:
         self->fired_ = std::move(fired);
         return G_SOURCE_CONTINUE;
     }
+
+    // The callback a file descriptor's source calls, with what it saw.
+    static gboolean dispatch_readable(gint, GIOCondition, gpointer data) { return dispatch(data); }
 
     guint id_ = 0;
     Callback fired_;

@@ -2,6 +2,7 @@
 // under free names, whichever way the page starts them, and never cost the
 // user a file: not one that was there, not a partial one under a real name.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "a11y/accessible_desktop.h"
+#include "process/process_tree.h"
 #include "service/service_fixture.h"
 
 namespace e2e {
@@ -156,6 +159,58 @@ TEST_F(DownloadsTest, TheNextStartRemovesThePartialFilesAnEndedRunLeft) {
     expected.insert(".odkaz.txt.0123abcd.part");
     EXPECT_EQ(names, expected) << session().program().standard_error();
     EXPECT_EQ(read_file(downloads / "zmluva.txt"), kKeptText);
+}
+
+// The network process killed mid-download, as the out-of-memory killer
+// does: the download fails as one cut off does and leaves no file behind.
+TEST_F(DownloadsTest, ADownloadWhoseNetworkProcessIsKilledFailsAndLeavesNothing) {
+    auto desktop = AccessibleDesktop::start();
+    ASSERT_TRUE(desktop) << desktop.error().text;
+    const fs::path downloads = home() / "Downloads";
+    HttpResponse held = attachment(std::string(20 * 1024 * 1024, 'x'));
+    held.cut_after = 1024 * 1024;
+    held.hold_after_cut = true;
+    const std::string host = kServiceHost;
+    start_service(site({
+        {host + kStartPath,
+         page_with_script(R"(<iframe hidden src="/files/held"></iframe>)", "report('ready');")},
+        {host + "/files/held", held},
+    }));
+    start_program((*desktop)->program_environment());
+    ASSERT_TRUE(reported("ready"));
+    const pid_t program = session().program().pid();
+    // Written as far as the service sent it.
+    ASSERT_TRUE(wait_until(
+        [&] {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(downloads, error)) {
+                std::error_code size_error;
+                if (entry.path().filename().string().ends_with(".part.wkdownload") &&
+                    fs::file_size(entry.path(), size_error) >= *held.cut_after) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        kPageTimeout))
+        << session().program().standard_error();
+    const auto network = descendant_processes(program, "WebKitNetworkPr");
+    ASSERT_EQ(network.size(), 1u);
+    ASSERT_EQ(kill(network.front(), SIGKILL), 0);
+
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return (*desktop)->shows_label(
+                program, "Súbor „zmluva.txt“ sa nepodarilo stiahnuť: spojenie sa prerušilo.");
+        },
+        kPageTimeout))
+        << session().program().standard_error();
+    EXPECT_TRUE(wait_until([&] { return folder_contents(downloads).empty(); }, kPageTimeout))
+        << [&] {
+               std::string listing;
+               for (const auto& [name, text] : folder_contents(downloads)) listing += name + "\n";
+               return listing;
+           }();
 }
 
 }  // namespace

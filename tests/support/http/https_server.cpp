@@ -175,6 +175,13 @@ void HttpsServer::accept_loop() {
     }
 }
 
+void HttpsServer::hold_until_peer_goes(int connection) const {
+    while (!stopping_) {
+        pollfd peer{connection, POLLIN | POLLRDHUP, 0};
+        if (poll(&peer, 1, 100) > 0) return;
+    }
+}
+
 void HttpsServer::serve(int connection) {
     SSL* tls = SSL_new(tls_);
     SSL_set_fd(tls, connection);
@@ -217,6 +224,7 @@ void HttpsServer::serve(int connection) {
                 std::min(response.body.size(), response.cut_after.value_or(response.body.size()));
             clean_end = write_all(tls, head.data(), head.size()) &&
                         write_all(tls, response.body.data(), body_bytes) && !response.cut_after;
+            if (response.cut_after && response.hold_after_cut) hold_until_peer_goes(connection);
         }
     }
     // A cut-off answer ends like a crash: no closing alert.

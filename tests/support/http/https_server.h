@@ -44,6 +44,9 @@ struct HttpResponse {
     std::string body;
     // Sends only this many bytes of the body, then drops the connection.
     std::optional<std::size_t> cut_after;
+    // With cut_after: the connection is kept open instead, sending nothing
+    // more, until the peer goes or the server stops.
+    bool hold_after_cut = false;
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
@@ -66,6 +69,7 @@ private:
     HttpsServer(SSL_CTX* tls, int listener, HttpHandler handler);
     void accept_loop();
     void serve(int connection);
+    void hold_until_peer_goes(int connection) const;
 
     SSL_CTX* tls_;
     int listener_;
