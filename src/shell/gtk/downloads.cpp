@@ -200,7 +200,7 @@ void Downloads::fail(Active& active, const GError* error) {
 void Downloads::network_process_ended() {
     // The engine says nothing of them: each fails as one cut off does. They
     // are not cancelled: the engine's side of each went with the process,
-    // and cancelling one then brings the engine down.
+    // and cancelling one then takes the program down with it.
     const GError gone{WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK,
                       const_cast<char*>("the network process ended")};
     auto ended = std::exchange(active_, {});
