@@ -128,7 +128,7 @@ std::string clean_file_name(std::string_view suggested) {
     if (const auto dot = extension_start(name); dot != std::string::npos && name[dot - 1] == ' ') {
         name.erase(dot - 1, 1);
     }
-    if (is_device_name(name)) name.insert(0, "_");
+    if (is_device_name(name)) name = "_" + name;
 
     if (name.size() > kMaxNameBytes) {
         const auto dot = extension_start(name);
@@ -150,7 +150,9 @@ std::string numbered_name(std::string_view clean_name, unsigned number) {
 }
 
 std::string partial_name(std::string_view clean_name, std::string_view tag) {
-    return "." + std::string(clean_name) + "." + std::string(tag) + ".part";
+    std::string partial = ".";
+    partial.append(clean_name).append(".").append(tag).append(".part");
+    return partial;
 }
 
 bool is_partial_name(std::string_view file_name) {
