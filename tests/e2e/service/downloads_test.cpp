@@ -41,6 +41,27 @@ HttpResponse attachment(const std::string& body) {
             .body = body};
 }
 
+// A download the service sends this far, then holds without ending.
+HttpResponse held_download(std::size_t sent) {
+    HttpResponse held = attachment(std::string(20 * 1024 * 1024, 'x'));
+    held.cut_after = sent;
+    held.hold_after_cut = true;
+    return held;
+}
+
+// Whether the engine has written that much of a download in the folder.
+bool written_as_far_as(const fs::path& folder, std::size_t bytes) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::error_code size_error;
+        if (entry.path().filename().string().ends_with(".part.wkdownload") &&
+            fs::file_size(entry.path(), size_error) >= bytes) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class DownloadsTest : public ServiceTest {};
 
 TEST_F(DownloadsTest, EveryWayOfDownloadingKeepsTheExistingFileAndNumbersTheNewOnes) {
@@ -167,9 +188,7 @@ TEST_F(DownloadsTest, ADownloadWhoseNetworkProcessIsKilledFailsAndLeavesNothing)
     auto desktop = AccessibleDesktop::start();
     ASSERT_TRUE(desktop) << desktop.error().text;
     const fs::path downloads = home() / "Downloads";
-    HttpResponse held = attachment(std::string(20 * 1024 * 1024, 'x'));
-    held.cut_after = 1024 * 1024;
-    held.hold_after_cut = true;
+    const HttpResponse held = held_download(1024 * 1024);
     const std::string host = kServiceHost;
     start_service(site({
         {host + kStartPath,
@@ -180,19 +199,8 @@ TEST_F(DownloadsTest, ADownloadWhoseNetworkProcessIsKilledFailsAndLeavesNothing)
     ASSERT_TRUE(reported("ready"));
     const pid_t program = session().program().pid();
     // Written as far as the service sent it.
-    ASSERT_TRUE(wait_until(
-        [&] {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(downloads, error)) {
-                std::error_code size_error;
-                if (entry.path().filename().string().ends_with(".part.wkdownload") &&
-                    fs::file_size(entry.path(), size_error) >= *held.cut_after) {
-                    return true;
-                }
-            }
-            return false;
-        },
-        kPageTimeout))
+    ASSERT_TRUE(
+        wait_until([&] { return written_as_far_as(downloads, *held.cut_after); }, kPageTimeout))
         << session().program().standard_error();
     const auto network = descendant_processes(program, "WebKitNetworkPr");
     ASSERT_EQ(network.size(), 1u);
@@ -211,6 +219,37 @@ TEST_F(DownloadsTest, ADownloadWhoseNetworkProcessIsKilledFailsAndLeavesNothing)
                for (const auto& [name, text] : folder_contents(downloads)) listing += name + "\n";
                return listing;
            }();
+}
+
+// Every process of the program killed at once mid-download, as at a killed
+// session or a power cut: the next start leaves no partial file.
+TEST_F(DownloadsTest, EverythingKilledMidDownloadLeavesNoPartialFileAfterTheNextStart) {
+    const fs::path downloads = home() / "Downloads";
+    const HttpResponse held = held_download(1024 * 1024);
+    const std::string host = kServiceHost;
+    start_service(site({
+        {host + kStartPath,
+         page_with_script(R"(<iframe hidden src="/files/held"></iframe>)", "report('ready');")},
+        {host + "/files/held", held},
+    }));
+    start_program();
+    ASSERT_TRUE(reported("ready"));
+    ASSERT_TRUE(
+        wait_until([&] { return written_as_far_as(downloads, *held.cut_after); }, kPageTimeout))
+        << session().program().standard_error();
+    ASSERT_EQ(kill(-session().program().pid(), SIGKILL), 0);
+    ASSERT_EQ(session().program().wait_for_exit(kPageTimeout), -SIGKILL);
+    ASSERT_FALSE(folder_contents(downloads).empty()) << "the killed run left nothing to clear";
+
+    stop_service();
+    start_service(site({{host + kStartPath, page_with_script("", "report('again');")}}));
+    start_program();
+    ASSERT_TRUE(reported("again"));
+    EXPECT_TRUE(folder_contents(downloads).empty()) << [&] {
+        std::string listing;
+        for (const auto& [name, text] : folder_contents(downloads)) listing += name + "\n";
+        return listing;
+    }();
 }
 
 }  // namespace
