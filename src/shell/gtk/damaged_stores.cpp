@@ -2,13 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "shell/gtk/file_placement.h"
 
@@ -85,11 +85,21 @@ void set_aside(const std::filesystem::path& store) {
 
 void set_aside_damaged_stores(const std::filesystem::path& data_folder,
                               const std::filesystem::path& cache_folder) {
-    const std::array stores = {data_folder / "cookies.sqlite",
-                               cache_folder / "hsts-storage.sqlite"};
+    std::vector<std::filesystem::path> stores = {data_folder / "cookies.sqlite",
+                                                 cache_folder / "hsts-storage.sqlite"};
+    // A page's databases, one store per origin and name; the engine gives a
+    // page whose store it cannot open only errors, start after start.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             data_folder / "databases" / "indexeddb", error)) {
+        if (entry.path().filename() == "IndexedDB.sqlite3") stores.push_back(entry.path());
+    }
     for (const auto& store : stores) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(store, error)) continue;
+        std::error_code status_error;
+        if (std::filesystem::symlink_status(store, status_error).type() !=
+            std::filesystem::file_type::regular) {
+            continue;
+        }
         if (check(store) == StoreState::Damaged) set_aside(store);
     }
 }

@@ -121,5 +121,52 @@ TEST_F(PersistenceTest, ACookieStoreCutInHalfIsSetAsideAndANewLoginLasts) {
     expect_a_new_login_to_last(1);
 }
 
+// A page's database that was damaged is set aside, and the page can keep
+// data in a new one from then on.
+TEST_F(PersistenceTest, ADamagedPageDatabaseIsSetAsideAndThePageKeepsDataAgain) {
+    start_service([](const HttpRequest& request) {
+        if (request.path() == "/report") return HttpResponse{.status = 204};
+        return page_with_script("", R"JS(
+            const open = indexedDB.open('koncepty', 1);
+            open.onupgradeneeded = () => open.result.createObjectStore('dokumenty');
+            open.onerror = () => report('unusable');
+            open.onsuccess = () => {
+                const store = open.result.transaction('dokumenty', 'readwrite')
+                                  .objectStore('dokumenty');
+                const kept = store.get('zmluva');
+                kept.onsuccess = () => {
+                    const put = store.put('návrh', 'zmluva');
+                    put.onsuccess = () => report(kept.result ? 'kept' : 'stored');
+                };
+            };
+        )JS");
+    });
+    start_program();
+    ASSERT_TRUE(reported("stored"));
+    quit_through_tray();
+    std::vector<fs::path> databases;
+    for (const auto& entry : fs::recursive_directory_iterator(profile() / "databases")) {
+        if (entry.path().filename() == "IndexedDB.sqlite3") databases.push_back(entry.path());
+    }
+    ASSERT_EQ(databases.size(), 1u);
+    const fs::path folder = databases.front().parent_path();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path part = databases.front().string() + suffix;
+        if (fs::exists(part)) std::ofstream(part, std::ios::trunc) << std::string(8192, 'x');
+    }
+
+    start_program();
+    ASSERT_TRUE(reported("stored", 2)) << session().program().standard_error();
+    EXPECT_EQ(report_count("unusable"), 0u);
+    quit_through_tray();
+    start_program();
+    EXPECT_TRUE(reported("kept")) << session().program().standard_error();
+    std::size_t set_aside = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        set_aside += entry.path().filename().string().starts_with("IndexedDB.sqlite3.damaged-");
+    }
+    EXPECT_EQ(set_aside, 1u) << session().program().standard_error();
+}
+
 }  // namespace
 }  // namespace e2e
