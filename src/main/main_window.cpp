@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/service_domain.h"
+#include "main/tray.h"
 #include "shell/core/base/fatal.h"
 
 namespace velinor {
@@ -57,6 +58,8 @@ void handle_main_window_event(shell::App& app, shell::Window& window, shell::Win
         close->prevent_close();
         // A hidden window without a tray icon to bring it back would be lost.
         shell::ignore_error(app.tray_icon_shown() ? window.hide() : window.minimize());
+    } else if (std::holds_alternative<shell::NotificationClicked>(event)) {
+        show_main_window(window);
     }
 }
 

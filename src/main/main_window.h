@@ -18,7 +18,8 @@ shell::Status create_main_window(shell::App& app);
 bool allow_navigation(const shell::Url& url);
 
 // Refuses every close request; hides the window instead while a notification
-// area shows the tray icon, and minimises it otherwise.
+// area shows the tray icon, and minimises it otherwise. A clicked notification
+// of the page shows the window as "Otvoriť Velinor" does.
 void handle_main_window_event(shell::App& app, shell::Window& window, shell::WindowEvent& event);
 
 }  // namespace velinor

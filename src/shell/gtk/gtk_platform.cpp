@@ -22,14 +22,15 @@ Result<std::unique_ptr<Platform>> create_platform(PlatformStartup startup) {
         if (display == nullptr) display = g_getenv("DISPLAY");
         return fail(std::string("cannot open display: ") + (display != nullptr ? display : ""));
     }
-    return std::unique_ptr<Platform>(new gtk::GtkPlatform(std::move(startup.identifier)));
+    return std::unique_ptr<Platform>(new gtk::GtkPlatform(std::move(startup)));
 }
 
 }  // namespace shell
 
 namespace shell::gtk {
 
-GtkPlatform::GtkPlatform(std::string identifier) : identifier_(std::move(identifier)) {}
+GtkPlatform::GtkPlatform(PlatformStartup startup)
+    : identifier_(std::move(startup.identifier)), product_name_(std::move(startup.product_name)) {}
 
 void GtkPlatform::report_session_events(SessionEventSink& sink) {
     session_sink_ = &sink;
@@ -59,9 +60,11 @@ Status GtkPlatform::start_web_engine(WebStartup web) {
 Result<std::unique_ptr<NativeWindow>> GtkPlatform::create_window(
     const WindowSettings& settings, const std::optional<ImageView>& icon, NativeWindowSink& sink) {
     if (!web_context_) return fail("the web engine has not started");
-    return std::unique_ptr<NativeWindow>(
-        GtkNativeWindow::create(settings, web_context_->create_web_view(settings.label),
-                                web_context_->downloads(), web_context_->rule_store(), icon, sink));
+    const auto bus = session_bus();
+    const NotificationTarget notifications{bus ? *bus : nullptr, identifier_, product_name_};
+    return std::unique_ptr<NativeWindow>(GtkNativeWindow::create(
+        settings, web_context_->create_web_view(settings.label), web_context_->downloads(),
+        web_context_->rule_store(), notifications, icon, sink));
 }
 
 Result<std::unique_ptr<NativeTrayIcon>> GtkPlatform::create_tray_icon(

@@ -20,7 +20,7 @@ namespace shell::gtk {
 
 class GtkPlatform final : public Platform {
 public:
-    explicit GtkPlatform(std::string identifier);
+    explicit GtkPlatform(PlatformStartup startup);
     GtkPlatform(const GtkPlatform&) = delete;
     GtkPlatform& operator=(const GtkPlatform&) = delete;
 
@@ -46,6 +46,7 @@ private:
     Result<GDBusConnection*> session_bus();
 
     std::string identifier_;
+    std::string product_name_;
     SessionEventSink* session_sink_ = nullptr;
     std::array<LoopSource, kEndSignals.size()> end_signal_sources_;
     std::unique_ptr<BusNameSeat> instance_seat_;

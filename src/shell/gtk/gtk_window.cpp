@@ -25,15 +25,13 @@ bool image_is_consistent(const ImageView& image) {
 
 }  // namespace
 
-std::unique_ptr<GtkNativeWindow> GtkNativeWindow::create(const WindowSettings& settings,
-                                                         WebKitWebView* web_view,
-                                                         Downloads& downloads,
-                                                         WebKitUserContentFilterStore* rule_store,
-                                                         const std::optional<ImageView>& icon,
-                                                         NativeWindowSink& sink) {
+std::unique_ptr<GtkNativeWindow> GtkNativeWindow::create(
+    const WindowSettings& settings, WebKitWebView* web_view, Downloads& downloads,
+    WebKitUserContentFilterStore* rule_store, const NotificationTarget& notifications,
+    const std::optional<ImageView>& icon, NativeWindowSink& sink) {
     std::unique_ptr<GtkNativeWindow> window(
         new GtkNativeWindow(settings, web_view, downloads, sink));
-    window->build(icon, rule_store);
+    window->build(icon, rule_store, notifications);
     return window;
 }
 
@@ -64,10 +62,12 @@ void GtkNativeWindow::release_view() {
     notices_.reset();
     link_bubble_.reset();
     permission_bar_.reset();
+    notifications_.reset();
 }
 
 void GtkNativeWindow::build(const std::optional<ImageView>& icon,
-                            WebKitUserContentFilterStore* rule_store) {
+                            WebKitUserContentFilterStore* rule_store,
+                            const NotificationTarget& notifications) {
     build_widgets(icon);
     placement_ = std::make_unique<WindowPlacement>(window_, settings_);
     focus_ = std::make_unique<WindowFocus>(window_);
@@ -80,6 +80,11 @@ void GtkNativeWindow::build(const std::optional<ImageView>& icon,
     process_recovery_->report_to(*page_recovery_);
     commands_ =
         std::make_unique<WindowCommands>(window_, web_view_, *find_bar_, *page_recovery_, sink_);
+    notifications_ = std::make_unique<Notifications>(
+        web_view_, notifications, settings_.navigation_filter, [this] {
+            WindowEvent clicked = NotificationClicked{};
+            sink_.window_event(clicked);
+        });
     connect_signals();
     downloads_.attach(web_view_, *notices_);
     drop_target_ = std::make_unique<DropTarget>(

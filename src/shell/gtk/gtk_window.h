@@ -24,6 +24,7 @@
 #include "shell/gtk/link_bubble.h"
 #include "shell/gtk/load_recovery.h"
 #include "shell/gtk/navigation_guard.h"
+#include "shell/gtk/notifications.h"
 #include "shell/gtk/permission_bar.h"
 #include "shell/gtk/placement.h"
 #include "shell/gtk/process_recovery.h"
@@ -36,10 +37,12 @@ namespace shell::gtk {
 class GtkNativeWindow final : public NativeWindow {
 public:
     // The web view must be new and floating; the window takes it. The store
-    // compiles the rules that keep the view on the allowed hosts.
+    // compiles the rules that keep the view on the allowed hosts; the page's
+    // notifications go to the target.
     static std::unique_ptr<GtkNativeWindow> create(const WindowSettings& settings,
                                                    WebKitWebView* web_view, Downloads& downloads,
                                                    WebKitUserContentFilterStore* rule_store,
+                                                   const NotificationTarget& notifications,
                                                    const std::optional<ImageView>& icon,
                                                    NativeWindowSink& sink);
     ~GtkNativeWindow() override;
@@ -56,7 +59,8 @@ private:
     GtkNativeWindow(const WindowSettings& settings, WebKitWebView* web_view, Downloads& downloads,
                     NativeWindowSink& sink);
 
-    void build(const std::optional<ImageView>& icon, WebKitUserContentFilterStore* rule_store);
+    void build(const std::optional<ImageView>& icon, WebKitUserContentFilterStore* rule_store,
+               const NotificationTarget& notifications);
     void build_widgets(const std::optional<ImageView>& icon);
     void connect_signals();
     void load_start_address();
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<DownloadNotices> notices_;
     std::unique_ptr<LinkBubble> link_bubble_;
     std::unique_ptr<PermissionBar> permission_bar_;
+    std::unique_ptr<Notifications> notifications_;
 };
 
 }  // namespace shell::gtk

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_shell.h"
 #include "main/service_domain.h"
+#include "main/tray.h"
 
 namespace velinor {
 namespace {
@@ -112,6 +114,19 @@ TEST(HandleMainWindowEvent, RefusesCloseAndHidesOnlyWhileTheTrayIconIsShown) {
         EXPECT_TRUE(std::get<shell::CloseRequested>(event).prevented);
         EXPECT_EQ(app.log, fake::Log{c.expected});
     }
+}
+
+TEST(HandleMainWindowEvent, AClickedNotificationBringsTheWindowForwardAsOpenDoes) {
+    fake::FakeApp app;
+    std::set<std::string> failing;
+    fake::FakeWindow window("widget", app.log, failing);
+    shell::WindowEvent event = shell::NotificationClicked{};
+    handle_main_window_event(app, window, event);
+    fake::FakeWindow opened("widget", app.log, failing);
+    const fake::Log clicked = std::exchange(app.log, {});
+    show_main_window(opened);
+    EXPECT_EQ(clicked, app.log);
+    EXPECT_FALSE(clicked.empty());
 }
 
 TEST(HandleMainWindowEvent, IgnoresEveryOtherEvent) {

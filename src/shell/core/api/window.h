@@ -34,7 +34,11 @@ struct DragDrop {
     PhysicalPosition position;       // in the client area, for all but Leave
 };
 
-using WindowEvent = std::variant<CloseRequested, Focused, DragDrop>;
+// One of the page's notifications was clicked on the desktop: the user asks
+// for the window, as from the tray.
+struct NotificationClicked {};
+
+using WindowEvent = std::variant<CloseRequested, Focused, DragDrop, NotificationClicked>;
 using WindowEventHandler = std::function<void(WindowEvent&)>;
 using NavigationFilter = std::function<bool(const Url&)>;
 

@@ -8,8 +8,10 @@
 namespace shell {
 
 Status Builder::run(ApplicationContext context) && {
-    std::string identifier = context.context.config.identity.identifier;
-    VELINOR_TRY_ASSIGN(auto platform, create_platform(PlatformStartup{std::move(identifier)}));
+    const auto& identity = context.context.config.identity;
+    VELINOR_TRY_ASSIGN(auto platform, create_platform(PlatformStartup{
+                                          identity.identifier,
+                                          identity.product_name.value_or(identity.identifier)}));
     CoreApp app(std::move(context.context), std::move(platform), second_start_hook_);
     VELINOR_TRY_ASSIGN(const auto started, app.start(std::move(context.web)));
     if (started == CoreApp::Start::HandedOver) std::exit(0);

@@ -177,9 +177,11 @@ public:
 };
 
 // What the platform consumes when it starts: the application identifier,
-// which names the instance in the session and the web engine's folders.
+// which names the instance in the session and the web engine's folders, and
+// the product's name.
 struct PlatformStartup {
     std::string identifier;
+    std::string product_name;  // as the user reads it, e.g. on a notification
 };
 
 // Defined by the backend CMake links in. Opens the display; fails when it
