@@ -1,5 +1,8 @@
 #include "shell/gtk/download_notices.h"
 
+#include <string>
+
+#include "shell/gtk/accessible_name.h"
 #include "shell/gtk/system_handler.h"
 
 namespace shell::gtk {
@@ -12,6 +15,27 @@ enum Response { kOpenFile = 1, kShowFolder = 2 };
 constexpr std::size_t kEndedNoticesKept = 3;
 constexpr int kNoticeWidth = 480;
 constexpr int kMargin = 12;
+constexpr const char* kNoticeName = "Sťahovanie";
+constexpr const char* kProgressName = "Priebeh sťahovania";
+
+// The type names the bar by it, in the toolkit's language.
+void set_type(GtkInfoBar* bar, GtkMessageType type) {
+    gtk_info_bar_set_message_type(bar, type);
+    set_accessible_name(GTK_WIDGET(bar), kNoticeName);
+}
+
+// The toolkit's close button shows only an icon; it lies beside the action area.
+void name_close_button(GtkInfoBar* bar) {
+    GtkWidget* row = gtk_widget_get_parent(gtk_info_bar_get_action_area(bar));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(row));
+    for (GList* child = children; child != nullptr; child = child->next) {
+        if (GTK_IS_BUTTON(child->data)) {
+            set_accessible_name(GTK_WIDGET(child->data),
+                                std::string(download::kCloseLabel).c_str());
+        }
+    }
+    g_list_free(children);
+}
 
 }  // namespace
 
@@ -34,13 +58,15 @@ DownloadNotices::NoticeId DownloadNotices::add(const std::string& name) {
     drop_oldest_ended();
     const NoticeId id = next_id_++;
     GtkWidget* bar = gtk_info_bar_new();
-    gtk_info_bar_set_message_type(GTK_INFO_BAR(bar), GTK_MESSAGE_INFO);
+    set_type(GTK_INFO_BAR(bar), GTK_MESSAGE_INFO);
     gtk_info_bar_set_show_close_button(GTK_INFO_BAR(bar), TRUE);
+    name_close_button(GTK_INFO_BAR(bar));
     GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
     GtkWidget* label = gtk_label_new(download::running_text(name, 0, std::nullopt).c_str());
     gtk_label_set_xalign(GTK_LABEL(label), 0);
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     GtkWidget* progress = gtk_progress_bar_new();
+    set_accessible_name(progress, kProgressName);
     gtk_box_pack_start(GTK_BOX(content), label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(content), progress, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar))), content);
@@ -80,7 +106,7 @@ void DownloadNotices::show_finished(NoticeId id, const std::filesystem::path& fi
 void DownloadNotices::show_failed(NoticeId id, download::DownloadFailure failure) {
     Notice* notice = find(id);
     if (notice == nullptr) return;
-    gtk_info_bar_set_message_type(GTK_INFO_BAR(notice->bar), GTK_MESSAGE_ERROR);
+    set_type(GTK_INFO_BAR(notice->bar), GTK_MESSAGE_ERROR);
     end(*notice, download::failed_text(notice->name, failure));
 }
 

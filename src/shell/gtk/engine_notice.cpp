@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "shell/core/web/error_page.h"
+#include "shell/gtk/accessible_name.h"
 
 namespace shell::gtk {
 
 namespace {
 
 constexpr int kMargin = 12;
+constexpr const char* kBarName = "Stav stránky";
 
 }  // namespace
 
@@ -56,6 +58,8 @@ void EngineNotice::show(GtkMessageType type, const char* text,
     }
     g_list_free(old);
     gtk_info_bar_set_message_type(GTK_INFO_BAR(bar_), type);
+    // Setting the type names the bar by it, in the toolkit's language.
+    set_accessible_name(bar_, kBarName);
     gtk_label_set_text(GTK_LABEL(label_), text);
     for (const auto& [label, answer] : buttons) {
         gtk_widget_show(

@@ -1,18 +1,44 @@
 #include "shell/gtk/find_bar.h"
 
+#include <utility>
+
+#include "shell/gtk/accessible_name.h"
+
 namespace shell::gtk {
 
 namespace {
 
 constexpr guint kMaxMatches = 1000;
 constexpr int kMargin = 12;
+constexpr const char* kEntryName = "Hľadať na stránke";
+constexpr const char* kFindIconName = "Hľadať";
+constexpr const char* kClearIconName = "Vymazať hľadaný text";
 
+// Named by its tooltip, which says what it does.
 GtkWidget* icon_button(const char* icon, const char* tooltip) {
     GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
     gtk_widget_set_tooltip_text(button, tooltip);
+    set_accessible_name(button, tooltip);
     gtk_widget_set_can_focus(button, FALSE);
     return button;
 }
+
+// The entry's icons are its accessible children, the shown ones in order.
+void name_entry_icons(GtkEntry* entry) {
+    AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(entry));
+    int index = 0;
+    for (const auto& [position, name] : {std::pair{GTK_ENTRY_ICON_PRIMARY, kFindIconName},
+                                         std::pair{GTK_ENTRY_ICON_SECONDARY, kClearIconName}}) {
+        if (gtk_entry_get_icon_storage_type(entry, position) == GTK_IMAGE_EMPTY) continue;
+        if (AtkObject* icon = atk_object_ref_accessible_child(accessible, index++)) {
+            atk_object_set_name(icon, name);
+            g_object_unref(icon);
+        }
+    }
+}
+
+// The toolkit names the clear icon anew each time it shows it.
+void on_icon_changed(GtkEntry* entry, GParamSpec*, gpointer) { name_entry_icons(entry); }
 
 }  // namespace
 
@@ -27,8 +53,13 @@ FindBar::FindBar(WebKitWebView* view)
     gtk_widget_set_valign(bar_, GTK_ALIGN_START);
     gtk_widget_set_margin_top(bar_, kMargin);
     gtk_widget_set_margin_end(bar_, kMargin);
-    gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), "Hľadať na stránke");
+    gtk_entry_set_placeholder_text(GTK_ENTRY(entry_), kEntryName);
     gtk_entry_set_width_chars(GTK_ENTRY(entry_), 24);
+    set_accessible_name(entry_, kEntryName);
+    name_entry_icons(GTK_ENTRY(entry_));
+    // After the toolkit's handler, which would undo the name.
+    g_signal_connect_after(entry_, "notify::secondary-icon-name", G_CALLBACK(&on_icon_changed),
+                           nullptr);
     GtkWidget* previous = icon_button("go-up-symbolic", "Predchádzajúci výskyt");
     GtkWidget* next = icon_button("go-down-symbolic", "Ďalší výskyt");
     GtkWidget* close = icon_button("window-close-symbolic", "Zavrieť hľadanie");

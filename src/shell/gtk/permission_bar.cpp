@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "shell/gtk/accessible_name.h"
+
 namespace shell::gtk {
 
 namespace {
@@ -25,6 +27,7 @@ PermissionKind kind_of(WebKitPermissionRequest* request) {
 }
 
 constexpr int kMargin = 12;
+constexpr const char* kBarName = "Žiadosť o povolenie";
 
 // With its access key: Alt and the first letter answer from the keyboard.
 std::string button_text(std::string_view label) { return "_" + std::string(label); }
@@ -43,6 +46,8 @@ PermissionBar::PermissionBar(WebKitWebView* view, NavigationFilter filter)
     gtk_widget_set_margin_start(bar_, kMargin);
     gtk_widget_set_margin_top(bar_, kMargin);
     gtk_info_bar_set_message_type(GTK_INFO_BAR(bar_), GTK_MESSAGE_QUESTION);
+    // After the type, which names the bar by it in the toolkit's language.
+    set_accessible_name(bar_, kBarName);
     gtk_label_set_xalign(GTK_LABEL(question_), 0);
     gtk_label_set_line_wrap(GTK_LABEL(question_), TRUE);
     gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(bar_))), question_);

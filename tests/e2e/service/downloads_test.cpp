@@ -182,6 +182,29 @@ TEST_F(DownloadsTest, TheNextStartRemovesThePartialFilesAnEndedRunLeft) {
     EXPECT_EQ(read_file(downloads / "zmluva.txt"), kKeptText);
 }
 
+// The notice's close button, an icon the toolkit adds, is read as "Zavrieť"
+// and closes the notice by that name.
+TEST_F(DownloadsTest, TheNoticesCloseButtonIsReadAndPressedByItsSlovakName) {
+    auto desktop = AccessibleDesktop::start();
+    ASSERT_TRUE(desktop) << desktop.error().text;
+    const std::string host = kServiceHost;
+    start_service(site({
+        {host + kStartPath,
+         page_with_script(R"(<iframe hidden src="/files/small"></iframe>)", "report('ready');")},
+        {host + "/files/small", attachment("zmluva")},
+    }));
+    start_program((*desktop)->program_environment());
+    ASSERT_TRUE(reported("ready"));
+    const pid_t program = session().program().pid();
+    const std::string done = "Súbor „zmluva.txt“ je stiahnutý.";
+    ASSERT_TRUE(wait_until([&] { return (*desktop)->shows_label(program, done); }, kPageTimeout))
+        << session().program().standard_error();
+
+    EXPECT_TRUE((*desktop)->press_button(program, "Zavrieť"));
+    EXPECT_TRUE(wait_until([&] { return !(*desktop)->shows_label(program, done); }));
+    EXPECT_FALSE((*desktop)->shows_button(program, "Otvoriť súbor"));
+}
+
 // The network process killed mid-download, as the out-of-memory killer
 // does: the download fails as one cut off does and leaves no file behind.
 TEST_F(DownloadsTest, ADownloadWhoseNetworkProcessIsKilledFailsAndLeavesNothing) {

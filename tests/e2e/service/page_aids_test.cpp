@@ -1,7 +1,8 @@
 // What the window gives the user beyond the page itself: spelling
 // corrections in text fields, the address of the link under the pointer,
-// the user's languages (Slovak where the locale names none) and the page's
-// permission requests put to the user.
+// the user's languages (Slovak where the locale names none), the page's
+// permission requests put to the user and a find bar a screen reader reads
+// in Slovak.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +126,48 @@ TEST_F(PageAidsTest, TheLinkUnderThePointerShowsItsAddressOverThePageUntilThePoi
         << drawn_width(Edge::Bottom);
     // Over the page: it never took room from it.
     EXPECT_EQ(report_count("resized"), 0u);
+}
+
+// Each control of the find bar is read by what it does and works by that
+// name: the toolkit would read "Search", "Up", "Down" and "Close".
+TEST_F(PageAidsTest, TheFindBarIsReadAndWorkedBySlovakNames) {
+    const std::string host = kServiceHost;
+    // One letter, searched once: a longer text is searched part by part as
+    // it is typed, and a late part could come after a button's press.
+    start_service(site({{host + kStartPath, page_with_script(R"(
+        <p id="first">Príloha Q</p><p id="second">Príloha Q</p>)",
+                                                             R"JS(
+        document.addEventListener('selectionchange', () => {
+            const node = getSelection().anchorNode;
+            report('selected=' + (node && node.parentElement ? node.parentElement.id : ''));
+        });
+        report('ready');
+    )JS")}}));
+
+    auto desktop = AccessibleDesktop::start();
+    ASSERT_TRUE(desktop) << desktop.error().text;
+    start_program((*desktop)->program_environment());
+    ASSERT_TRUE(reported("ready"));
+    const pid_t program = session().program().pid();
+    const std::string entry = "Hľadať na stránke";
+    EXPECT_FALSE((*desktop)->shows_entry(program, entry));
+
+    press("ctrl+f");
+    ASSERT_TRUE(wait_until([&] { return (*desktop)->shows_entry(program, entry); }));
+    EXPECT_TRUE((*desktop)->shows_icon(program, "Hľadať"));
+    type("q");
+    ASSERT_TRUE(reported("selected=first"));
+    // The toolkit names the clear icon anew as it shows it with the text.
+    EXPECT_TRUE(
+        wait_until([&] { return (*desktop)->shows_icon(program, "Vymazať hľadaný text"); }));
+
+    EXPECT_TRUE((*desktop)->press_button(program, "Ďalší výskyt"));
+    ASSERT_TRUE(reported("selected=second"));
+    const std::size_t first_selected = report_count("selected=first");
+    EXPECT_TRUE((*desktop)->press_button(program, "Predchádzajúci výskyt"));
+    EXPECT_TRUE(reported("selected=first", first_selected + 1));
+    EXPECT_TRUE((*desktop)->press_button(program, "Zavrieť hľadanie"));
+    EXPECT_TRUE(wait_until([&] { return !(*desktop)->shows_entry(program, entry); }));
 }
 
 TEST_F(PageAidsTest, PagesGetTheUsersLanguagesAndSlovakWhereTheLocaleNamesNone) {

@@ -195,6 +195,14 @@ bool AccessibleDesktop::shows_menu_item(pid_t program, const std::string& text) 
     return find_in(program, ATSPI_ROLE_MENU_ITEM, text).has_value();
 }
 
+bool AccessibleDesktop::shows_entry(pid_t program, const std::string& name) const {
+    return find_in(program, ATSPI_ROLE_TEXT, name).has_value();
+}
+
+bool AccessibleDesktop::shows_icon(pid_t program, const std::string& name) const {
+    return find_in(program, ATSPI_ROLE_ICON, name).has_value();
+}
+
 bool AccessibleDesktop::press_button(pid_t program, const std::string& text) const {
     const auto button = find_in(program, ATSPI_ROLE_PUSH_BUTTON, text);
     if (!button) return false;

@@ -29,6 +29,9 @@ public:
     bool shows_label(pid_t program, const std::string& text) const;
     bool shows_button(pid_t program, const std::string& text) const;
     bool shows_menu_item(pid_t program, const std::string& text) const;
+    // Whether the program shows a text entry, or an icon in one, of that name.
+    bool shows_entry(pid_t program, const std::string& name) const;
+    bool shows_icon(pid_t program, const std::string& name) const;
     // Presses the button with that text the program shows; false when there is none.
     bool press_button(pid_t program, const std::string& text) const;
 
