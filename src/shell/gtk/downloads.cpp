@@ -4,6 +4,7 @@
 #include <glib/gstdio.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -97,6 +98,7 @@ struct Downloads::Active {
     WebKitWebView* view = nullptr;
     bool failed = false;
     gint64 last_progress = 0;
+    LoopSource late_progress;
 };
 
 Downloads::Downloads(WebKitWebContext* context) : context_(context) {
@@ -216,15 +218,26 @@ gboolean Downloads::on_decide_destination(WebKitDownload*, const char* suggested
     return TRUE;
 }
 
-void Downloads::on_received_data(WebKitDownload* download, guint64, gpointer data) {
+void Downloads::on_received_data(WebKitDownload*, guint64, gpointer data) {
     auto* active = static_cast<Active*>(data);
-    const gint64 now = g_get_monotonic_time();
-    if (!active->notice || now - active->last_progress < kProgressIntervalUs) return;
-    active->last_progress = now;
-    DownloadNotices* notices = active->owner->notices_for(*active);
-    if (notices == nullptr) return;
-    notices->show_progress(*active->notice, webkit_download_get_received_data_length(download),
-                           announced_length(download));
+    if (!active->notice || active->late_progress.armed()) return;
+    const gint64 since = g_get_monotonic_time() - active->last_progress;
+    if (since >= kProgressIntervalUs) return active->owner->show_progress(*active);
+    // Drawn once the interval is over, so that the last data to come is shown too.
+    active->late_progress.arm_after(
+        std::chrono::milliseconds((kProgressIntervalUs - since) / 1000 + 1), [active] {
+            active->owner->show_progress(*active);
+            return G_SOURCE_REMOVE;
+        });
+}
+
+void Downloads::show_progress(Active& active) {
+    active.last_progress = g_get_monotonic_time();
+    DownloadNotices* notices = notices_for(active);
+    if (notices == nullptr || !active.notice) return;
+    notices->show_progress(*active.notice,
+                           webkit_download_get_received_data_length(active.download.get()),
+                           announced_length(active.download.get()));
 }
 
 void Downloads::on_failed(WebKitDownload*, GError* error, gpointer data) {

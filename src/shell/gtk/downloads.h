@@ -39,6 +39,7 @@ private:
     void decide_destination(Active& active, const char* suggested);
     void finish(Active& active);
     void fail(Active& active, const GError* error);
+    void show_progress(Active& active);
     void network_process_ended();
 
     static void on_started(WebKitWebContext*, WebKitDownload* download, gpointer self);

@@ -225,6 +225,10 @@ TEST_F(DownloadsTest, ADownloadWhoseNetworkProcessIsKilledFailsAndLeavesNothing)
     ASSERT_TRUE(
         wait_until([&] { return written_as_far_as(downloads, *held.cut_after); }, kPageTimeout))
         << session().program().standard_error();
+    // The notice says how far it got, though nothing came after.
+    EXPECT_TRUE(wait_until(
+        [&] { return (*desktop)->shows_label(program, "Sťahuje sa „zmluva.txt“ – 1 MB z 21 MB"); },
+        kPageTimeout));
     const auto network = descendant_processes(program, "WebKitNetworkPr");
     ASSERT_EQ(network.size(), 1u);
     ASSERT_EQ(kill(network.front(), SIGKILL), 0);
