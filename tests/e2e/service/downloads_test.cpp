@@ -62,7 +62,25 @@ bool written_as_far_as(const fs::path& folder, std::size_t bytes) {
     return false;
 }
 
-class DownloadsTest : public ServiceTest {};
+// The names in the folder, a line each, for a failure's message.
+std::string names_in(const fs::path& folder) {
+    std::string names;
+    for (const auto& [name, text] : folder_contents(folder)) names += name + "\n";
+    return names;
+}
+
+class DownloadsTest : public ServiceTest {
+protected:
+    // The service's page starts `held` from a hidden frame as it loads.
+    void serve_held_download(const HttpResponse& held) {
+        const std::string host = kServiceHost;
+        start_service(site({
+            {host + kStartPath,
+             page_with_script(R"(<iframe hidden src="/files/held"></iframe>)", "report('ready');")},
+            {host + "/files/held", held},
+        }));
+    }
+};
 
 TEST_F(DownloadsTest, EveryWayOfDownloadingKeepsTheExistingFileAndNumbersTheNewOnes) {
     const fs::path downloads = home() / "Downloads";
@@ -212,12 +230,7 @@ TEST_F(DownloadsTest, ADownloadWhoseNetworkProcessIsKilledFailsAndLeavesNothing)
     ASSERT_TRUE(desktop) << desktop.error().text;
     const fs::path downloads = home() / "Downloads";
     const HttpResponse held = held_download(1024 * 1024);
-    const std::string host = kServiceHost;
-    start_service(site({
-        {host + kStartPath,
-         page_with_script(R"(<iframe hidden src="/files/held"></iframe>)", "report('ready');")},
-        {host + "/files/held", held},
-    }));
+    serve_held_download(held);
     start_program((*desktop)->program_environment());
     ASSERT_TRUE(reported("ready"));
     const pid_t program = session().program().pid();
@@ -241,11 +254,7 @@ TEST_F(DownloadsTest, ADownloadWhoseNetworkProcessIsKilledFailsAndLeavesNothing)
         kPageTimeout))
         << session().program().standard_error();
     EXPECT_TRUE(wait_until([&] { return folder_contents(downloads).empty(); }, kPageTimeout))
-        << [&] {
-               std::string listing;
-               for (const auto& [name, text] : folder_contents(downloads)) listing += name + "\n";
-               return listing;
-           }();
+        << names_in(downloads);
 }
 
 // Every process of the program killed at once mid-download, as at a killed
@@ -253,12 +262,7 @@ TEST_F(DownloadsTest, ADownloadWhoseNetworkProcessIsKilledFailsAndLeavesNothing)
 TEST_F(DownloadsTest, EverythingKilledMidDownloadLeavesNoPartialFileAfterTheNextStart) {
     const fs::path downloads = home() / "Downloads";
     const HttpResponse held = held_download(1024 * 1024);
-    const std::string host = kServiceHost;
-    start_service(site({
-        {host + kStartPath,
-         page_with_script(R"(<iframe hidden src="/files/held"></iframe>)", "report('ready');")},
-        {host + "/files/held", held},
-    }));
+    serve_held_download(held);
     start_program();
     ASSERT_TRUE(reported("ready"));
     ASSERT_TRUE(
@@ -269,14 +273,11 @@ TEST_F(DownloadsTest, EverythingKilledMidDownloadLeavesNoPartialFileAfterTheNext
     ASSERT_FALSE(folder_contents(downloads).empty()) << "the killed run left nothing to clear";
 
     stop_service();
-    start_service(site({{host + kStartPath, page_with_script("", "report('again');")}}));
+    start_service(
+        site({{std::string(kServiceHost) + kStartPath, page_with_script("", "report('again');")}}));
     start_program();
     ASSERT_TRUE(reported("again"));
-    EXPECT_TRUE(folder_contents(downloads).empty()) << [&] {
-        std::string listing;
-        for (const auto& [name, text] : folder_contents(downloads)) listing += name + "\n";
-        return listing;
-    }();
+    EXPECT_TRUE(folder_contents(downloads).empty()) << names_in(downloads);
 }
 
 }  // namespace
