@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/win32/balloon.h"
 #include "shell/win32/notification_area.h"
 #include "shell/win32/tray_icon.h"
 #include "shell/win32/window_classes.h"
@@ -30,13 +31,18 @@ struct NotifyCall {
     UINT callback_message = 0;
     HICON icon = nullptr;
     std::wstring tooltip;
+    std::wstring info_title;
+    std::wstring info;
+    DWORD info_flags = 0;
+    HICON balloon_icon = nullptr;
 };
 
 class RecordingNotificationArea final : public NotificationArea {
 public:
     bool notify(DWORD message, NOTIFYICONDATAW& data) override {
         calls.push_back({message, data.hWnd, data.uID, data.uFlags, data.uCallbackMessage,
-                         data.hIcon, data.szTip});
+                         data.hIcon, data.szTip, data.szInfoTitle, data.szInfo, data.dwInfoFlags,
+                         data.hBalloonIcon});
         return answer;
     }
 
@@ -59,6 +65,13 @@ struct RecordingSinks final : TrayIconEventSink, MenuEventSink {
     std::vector<TrayIconEvent> events;
     std::vector<bool> shown;
     std::vector<std::string> chosen;
+};
+
+struct RecordingBalloonSink final : BalloonSink {
+    void balloon_clicked() override { heard.emplace_back("clicked"); }
+    void balloon_closed() override { heard.emplace_back("closed"); }
+
+    std::vector<std::string> heard;
 };
 
 Image opaque_image(std::uint32_t side) {
@@ -96,7 +109,7 @@ protected:
     }
 
     std::unique_ptr<Win32NativeTrayIcon> create(const NativeTrayIconSettings& settings) {
-        auto icon = Win32NativeTrayIcon::create(settings, area_, sinks_, sinks_);
+        auto icon = Win32NativeTrayIcon::create(settings, area_, balloon_, sinks_, sinks_);
         EXPECT_TRUE(icon.has_value()) << (icon ? "" : icon.error().text);
         return icon ? std::move(*icon) : nullptr;
     }
@@ -123,6 +136,7 @@ protected:
 
     RecordingNotificationArea area_;
     RecordingSinks sinks_;
+    Balloon balloon_;
 };
 
 TEST_F(TrayIconTest, AddsTheIconWithItsImageAndTooltipAndSaysItIsShown) {
@@ -173,7 +187,7 @@ TEST_F(TrayIconTest, TooltipIsCutToFitWithoutSplittingACharacter) {
 
 TEST_F(TrayIconTest, RefusedByTheNotificationAreaIsAnError) {
     area_.answer = false;
-    auto icon = Win32NativeTrayIcon::create(velinor_settings(), area_, sinks_, sinks_);
+    auto icon = Win32NativeTrayIcon::create(velinor_settings(), area_, balloon_, sinks_, sinks_);
     ASSERT_FALSE(icon.has_value());
     EXPECT_FALSE(icon.error().text.empty());
 }
@@ -371,6 +385,95 @@ TEST_F(TrayIconTest, AddRefusedAfterTaskbarCreatedSaysTheIconIsNotShown) {
     area_.answer = false;
     SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_EQ(sinks_.shown, (std::vector<bool>{true, false}));
+}
+
+TEST_F(TrayIconTest, BalloonTextIsCutToFitWithoutSplittingACharacter) {
+    struct Case {
+        std::string title;
+        std::string body;
+        std::wstring expected_title;
+        std::wstring expected_body;
+    };
+    // U+1F600 across the last unit each buffer holds (63 and 255), then just inside it.
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const Case cases[] = {
+        {std::string(100, 't'), std::string(300, 'b'), std::wstring(63, L't'),
+         std::wstring(255, L'b')},
+        {std::string(62, 't') + smile, std::string(254, 'b') + smile, std::wstring(62, L't'),
+         std::wstring(254, L'b')},
+        {std::string(61, 't') + smile, std::string(253, 'b') + smile,
+         std::wstring(61, L't') + L"\xD83D\xDE00", std::wstring(253, L'b') + L"\xD83D\xDE00"},
+    };
+    auto icon = create(velinor_settings());
+    const HICON tray_image = last_add().icon;
+    ASSERT_NE(tray_image, nullptr);
+    RecordingBalloonSink sink;
+    for (const Case& test_case : cases) {
+        area_.calls.clear();
+        ASSERT_TRUE(balloon_.show(test_case.title, test_case.body, sink));
+        ASSERT_EQ(area_.calls.size(), 1u);
+        const NotifyCall& call = area_.calls.front();
+        EXPECT_EQ(call.message, static_cast<DWORD>(NIM_MODIFY));
+        EXPECT_EQ(call.flags, static_cast<UINT>(NIF_INFO));
+        EXPECT_EQ(call.info_title, test_case.expected_title);
+        EXPECT_EQ(call.info, test_case.expected_body);
+        // This test's executable carries no icon of its own: the tray icon's, at its size.
+        EXPECT_EQ(call.info_flags, static_cast<DWORD>(NIIF_USER));
+        EXPECT_EQ(call.balloon_icon, tray_image);
+    }
+}
+
+TEST_F(TrayIconTest, BalloonCallbacksReachWhoShowedItLast) {
+    struct Case {
+        UINT callback;
+        std::vector<std::string> first_hears;
+        std::vector<std::string> second_hears;
+    };
+    // The second's balloon replaces the first's, which hears it closed.
+    const Case cases[] = {
+        {NIN_BALLOONUSERCLICK, {"closed"}, {"clicked"}},
+        {NIN_BALLOONTIMEOUT, {"closed"}, {"closed"}},
+        {NIN_BALLOONHIDE, {"closed"}, {"closed"}},
+    };
+    auto icon = create(velinor_settings());
+    for (const Case& test_case : cases) {
+        RecordingBalloonSink first;
+        RecordingBalloonSink second;
+        ASSERT_TRUE(balloon_.show("Prvá", "a", first));
+        ASSERT_TRUE(balloon_.show("Druhá", "b", second));
+        send_pointer(test_case.callback);
+        // Once gone, a later callback is nobody's.
+        send_pointer(test_case.callback);
+        EXPECT_EQ(first.heard, test_case.first_hears) << test_case.callback;
+        EXPECT_EQ(second.heard, test_case.second_hears) << test_case.callback;
+        EXPECT_TRUE(sinks_.events.empty());
+    }
+}
+
+TEST_F(TrayIconTest, BalloonGoesWithTheIconAndShowsNoneWithoutIt) {
+    auto icon = create(velinor_settings());
+    RecordingBalloonSink sink;
+    ASSERT_TRUE(balloon_.show("Správa", "Text", sink));
+    area_.calls.clear();
+    balloon_.hide(sink);
+    ASSERT_EQ(area_.calls.size(), 1u);
+    EXPECT_EQ(area_.calls.front().info_title, L"");
+    EXPECT_EQ(area_.calls.front().info, L"");
+    EXPECT_TRUE(sink.heard.empty());
+
+    ASSERT_TRUE(balloon_.show("Správa", "Text", sink));
+    area_.answer = false;
+    SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_EQ(sink.heard, (std::vector<std::string>{"closed"}));
+    area_.calls.clear();
+    EXPECT_FALSE(balloon_.show("Ďalšia", "Text", sink));
+    EXPECT_TRUE(area_.calls.empty());
+
+    area_.answer = true;
+    SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(balloon_.show("Ďalšia", "Text", sink));
+    icon.reset();
+    EXPECT_FALSE(balloon_.show("Posledná", "Text", sink));
 }
 
 TEST_F(TrayIconTest, DroppingItDeletesTheIconAndItsWindow) {

@@ -21,6 +21,10 @@ namespace {
 constexpr UINT kIconId = 1;
 // Without the terminating null.
 constexpr std::size_t kTooltipUnits = std::size(NOTIFYICONDATAW{}.szTip) - 1;
+constexpr std::size_t kBalloonTitleUnits = std::size(NOTIFYICONDATAW{}.szInfoTitle) - 1;
+constexpr std::size_t kBalloonTextUnits = std::size(NOTIFYICONDATAW{}.szInfo) - 1;
+// The icon group the program's generated resources carry.
+constexpr WORD kProgramIconResource = 32512;
 
 using Action = tray::PointerMessage::Action;
 
@@ -63,6 +67,17 @@ MenuHandle popup_menu(const std::vector<MenuItemSettings>& items) {
     return menu;
 }
 
+// Cut to fit `units`, never inside a character.
+void copy_fitted(const std::string& text, wchar_t* buffer, std::size_t units) {
+    to_wide(tray::fitted_tooltip(text, units)).copy(buffer, units);
+}
+
+IconHandle program_icon() {
+    return IconHandle(static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconResource), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR)));
+}
+
 NOTIFYICONDATAW icon_data(HWND window) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof(data);
@@ -74,10 +89,10 @@ NOTIFYICONDATAW icon_data(HWND window) {
 }  // namespace
 
 Result<std::unique_ptr<Win32NativeTrayIcon>> Win32NativeTrayIcon::create(
-    const NativeTrayIconSettings& settings, NotificationArea& area, TrayIconEventSink& icon_sink,
-    MenuEventSink& menu_sink) {
+    const NativeTrayIconSettings& settings, NotificationArea& area, Balloon& balloon,
+    TrayIconEventSink& icon_sink, MenuEventSink& menu_sink) {
     std::unique_ptr<Win32NativeTrayIcon> icon(
-        new Win32NativeTrayIcon(settings, area, icon_sink, menu_sink));
+        new Win32NativeTrayIcon(settings, area, balloon, icon_sink, menu_sink));
     icon->window_.reset(CreateWindowExW(0, kTrayWindowClass, L"", WS_OVERLAPPED, 0, 0, 0, 0,
                                         nullptr, nullptr, GetModuleHandleW(nullptr), icon.get()));
     if (!icon->window_) return fail(win32_error("cannot create the notification icon's window"));
@@ -86,19 +101,26 @@ Result<std::unique_ptr<Win32NativeTrayIcon>> Win32NativeTrayIcon::create(
         icon->icon_ = create_icon(
             ImageView{settings.icon->rgba, settings.icon->width, settings.icon->height});
     }
+    icon->balloon_icon_ = program_icon();
     icon->menu_ = popup_menu(settings.menu_items);
     if (!icon->add()) return fail("the notification area did not take the icon");
+    balloon.lend_icon(icon.get());
     icon_sink.tray_icon_shown(true);
     return icon;
 }
 
 Win32NativeTrayIcon::Win32NativeTrayIcon(const NativeTrayIconSettings& settings,
-                                         NotificationArea& area, TrayIconEventSink& icon_sink,
-                                         MenuEventSink& menu_sink)
-    : settings_(settings), area_(area), icon_sink_(icon_sink), menu_sink_(menu_sink) {}
+                                         NotificationArea& area, Balloon& balloon,
+                                         TrayIconEventSink& icon_sink, MenuEventSink& menu_sink)
+    : settings_(settings),
+      area_(area),
+      balloon_(balloon),
+      icon_sink_(icon_sink),
+      menu_sink_(menu_sink) {}
 
 Win32NativeTrayIcon::~Win32NativeTrayIcon() {
     if (!window_) return;
+    balloon_.lend_icon(nullptr);
     remove();
     detach_window_owner(window_.get());
 }
@@ -130,6 +152,42 @@ bool Win32NativeTrayIcon::add() {
     return area_.notify(NIM_ADD, data);
 }
 
+bool Win32NativeTrayIcon::add_again() {
+    // The balloon goes with the icon.
+    balloon_.lend_icon(nullptr);
+    remove();
+    if (!add()) return false;
+    balloon_.lend_icon(this);
+    return true;
+}
+
+bool Win32NativeTrayIcon::put_balloon(const std::string& title, const std::string& body) {
+    NOTIFYICONDATAW data = icon_data(window_.get());
+    data.uFlags = NIF_INFO;
+    copy_fitted(title, data.szInfoTitle, kBalloonTitleUnits);
+    copy_fitted(body, data.szInfo, kBalloonTextUnits);
+    // Under the program's own icon, large where the executable has it at that size;
+    // empty text takes the balloon away.
+    const bool shown = !title.empty() || !body.empty();
+    data.hBalloonIcon = !shown ? nullptr : balloon_icon_ ? balloon_icon_.get() : icon_.get();
+    if (data.hBalloonIcon != nullptr) {
+        data.dwInfoFlags = NIIF_USER | (balloon_icon_ ? NIIF_LARGE_ICON : 0);
+    }
+    return area_.notify(NIM_MODIFY, data);
+}
+
+void Win32NativeTrayIcon::callback(UINT message) {
+    switch (message) {
+        case NIN_BALLOONUSERCLICK:
+            return balloon_.clicked();
+        case NIN_BALLOONTIMEOUT:
+        case NIN_BALLOONHIDE:
+            return balloon_.closed();
+        default:
+            return pointer_message(message);
+    }
+}
+
 void Win32NativeTrayIcon::pointer_message(UINT message) {
     const auto pointer = pointer_message_for(message);
     if (!pointer) return;
@@ -159,14 +217,13 @@ void Win32NativeTrayIcon::open_menu(POINT at) {
 LRESULT Win32NativeTrayIcon::handle_message(HWND window, UINT message, WPARAM wparam,
                                             LPARAM lparam) {
     if (message == kTrayCallbackMessage) {
-        pointer_message(static_cast<UINT>(lparam));
+        callback(static_cast<UINT>(lparam));
         return 0;
     }
     // Also sent while the icon is still there (a new display scale, another program's
     // broadcast), where adding alone would be refused.
     if (taskbar_created_ != 0 && message == taskbar_created_) {
-        remove();
-        icon_sink_.tray_icon_shown(add());
+        icon_sink_.tray_icon_shown(add_again());
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);

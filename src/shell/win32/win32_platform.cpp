@@ -111,7 +111,8 @@ Result<std::unique_ptr<NativeWindow>> Win32Platform::create_window(
         return fail("the WebView2 Runtime is not installed for the current user");
     }
     if (!web_context_) return fail("the web engine has not started");
-    VELINOR_TRY_ASSIGN(auto window, Win32NativeWindow::create(settings, icon, sink, *web_context_));
+    VELINOR_TRY_ASSIGN(auto window, Win32NativeWindow::create(settings, icon, sink, *web_context_,
+                                                              {startup_.product_name, balloon_}));
     return std::unique_ptr<NativeWindow>(std::move(window));
 }
 
@@ -119,7 +120,7 @@ Result<std::unique_ptr<NativeTrayIcon>> Win32Platform::create_tray_icon(
     const NativeTrayIconSettings& settings, TrayIconEventSink& icon_sink,
     MenuEventSink& menu_sink) {
     VELINOR_TRY_ASSIGN(auto icon, Win32NativeTrayIcon::create(settings, system_notification_area(),
-                                                              icon_sink, menu_sink));
+                                                              balloon_, icon_sink, menu_sink));
     return std::unique_ptr<NativeTrayIcon>(std::move(icon));
 }
 

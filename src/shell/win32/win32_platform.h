@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/core/app/platform.h"
+#include "shell/win32/balloon.h"
 #include "shell/win32/instance_seat.h"
 #include "shell/win32/web_context.h"
 #include "shell/win32/web_view_loader.h"
@@ -52,6 +53,8 @@ private:
     UINT second_start_message_ = 0;
     SessionEventSink* session_sink_ = nullptr;
     std::unique_ptr<WebContext> web_context_;
+    // The tray icon's, which the windows' notifications show.
+    Balloon balloon_;
     WindowHandle control_window_;
     bool ole_initialised_ = false;
 };

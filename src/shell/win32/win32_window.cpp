@@ -8,6 +8,7 @@
 #include "shell/win32/engine_notice.h"
 #include "shell/win32/icon_handle.h"
 #include "shell/win32/load_recovery.h"
+#include "shell/win32/notifications.h"
 #include "shell/win32/placement.h"
 #include "shell/win32/process_recovery.h"
 #include "shell/win32/system_error.h"
@@ -27,19 +28,25 @@ namespace shell::win32 {
 // and before the notice that lies above it.
 struct Win32NativeWindow::Parts {
     Parts(HWND window, const WindowSettings& settings, WebContext& context, NativeWindowSink& sink,
-          std::unique_ptr<EngineNotice> made_notice)
+          const NotificationTarget& target, std::unique_ptr<EngineNotice> made_notice)
         : notice(std::move(made_notice)),
           web_view(window, settings, context),
           engine_steps(window, web_view, *notice),
           load_steps(window, web_view),
           // Hidden until the window shows.
           recovery(false, settings, load_steps, engine_steps),
-          commands(window, web_view, recovery, sink) {
+          commands(window, web_view, recovery, sink),
+          // A click brings the window forward as the tray's "Otvoriť" does: the program decides.
+          notifications(target.product_name, settings.navigation_filter, target.balloon, [&sink] {
+              WindowEvent clicked = NotificationClicked{};
+              sink.window_event(clicked);
+          }) {
         engine_steps.report_to(recovery);
         load_steps.report_to(recovery);
         web_view.follow_with(commands);
         web_view.follow_with(engine_steps);
         web_view.follow_with(load_steps);
+        web_view.follow_with(notifications);
     }
 
     std::unique_ptr<EngineNotice> notice;
@@ -48,12 +55,13 @@ struct Win32NativeWindow::Parts {
     LoadRecovery load_steps;
     PageRecovery recovery;
     WindowCommands commands;
+    Notifications notifications;
     std::unique_ptr<DropRegistration> drop_registration;
 };
 
 Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
     const WindowSettings& settings, const std::optional<ImageView>& icon, NativeWindowSink& sink,
-    WebContext& context) {
+    WebContext& context, const NotificationTarget& notifications) {
     std::unique_ptr<Win32NativeWindow> window(new Win32NativeWindow(settings, sink));
     const std::wstring title = to_wide(settings.title);
     window->window_.reset(CreateWindowExW(
@@ -69,7 +77,8 @@ Result<std::unique_ptr<Win32NativeWindow>> Win32NativeWindow::create(
         EngineNotice::create(
             handle, [self](NoticeAnswer answer) { self->parts_->recovery.answered(answer); },
             [self] { self->lay_out(); }));
-    window->parts_ = std::make_unique<Parts>(handle, settings, context, sink, std::move(notice));
+    window->parts_ =
+        std::make_unique<Parts>(handle, settings, context, sink, notifications, std::move(notice));
     VELINOR_TRY(window->parts_->web_view.make());
     window->lay_out();
     // Registered after the web view's own, over which it takes the window.

@@ -2,29 +2,37 @@
 // side of a window of the application core, reporting to its sink. It makes
 // the window, composes its parts (placement, the web view and what follows
 // it, the page's recovery and the engine's notice above the page, the window
-// keys, focus, drops) and routes its messages to them. Main thread only.
+// keys, focus, drops, the page's notifications) and routes its messages to them. Main thread only.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "shell/core/app/platform.h"
 #include "shell/core/context/image.h"
+#include "shell/win32/balloon.h"
 #include "shell/win32/web_context.h"
 #include "shell/win32/win32_ptr.h"
 
 namespace shell::win32 {
 
+// Where a window's page notifications go: under the product's name, to the
+// tray icon's balloon.
+struct NotificationTarget {
+    std::string product_name;
+    Balloon& balloon;
+};
+
 class Win32NativeWindow final : public NativeWindow {
 public:
     // Its window is of kMainWindowClass, registered with
     // window_procedure<Win32NativeWindow>.
-    static Result<std::unique_ptr<Win32NativeWindow>> create(const WindowSettings& settings,
-                                                             const std::optional<ImageView>& icon,
-                                                             NativeWindowSink& sink,
-                                                             WebContext& context);
+    static Result<std::unique_ptr<Win32NativeWindow>> create(
+        const WindowSettings& settings, const std::optional<ImageView>& icon,
+        NativeWindowSink& sink, WebContext& context, const NotificationTarget& notifications);
     ~Win32NativeWindow() override;
     Win32NativeWindow(const Win32NativeWindow&) = delete;
     Win32NativeWindow& operator=(const Win32NativeWindow&) = delete;

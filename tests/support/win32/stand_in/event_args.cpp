@@ -275,6 +275,29 @@ const ICoreWebView2SourceChangedEventArgsVtbl& SourceChangedArgs::table() {
     return table;
 }
 
+ContentLoadingArgs::ContentLoadingArgs(UINT64 id) : ComObject(table()), navigation_id(id) {}
+
+bool ContentLoadingArgs::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2ContentLoadingEventArgs);
+}
+
+const ICoreWebView2ContentLoadingEventArgsVtbl& ContentLoadingArgs::table() {
+    using Args = ICoreWebView2ContentLoadingEventArgs;
+    static const auto table = [] {
+        auto t = base_table();
+        t.get_IsErrorPage = [](Args*, BOOL* error_page) -> HRESULT {
+            *error_page = FALSE;
+            return S_OK;
+        };
+        t.get_NavigationId = [](Args* me, UINT64* id) -> HRESULT {
+            *id = self(me)->navigation_id;
+            return S_OK;
+        };
+        return t;
+    }();
+    return table;
+}
+
 DownloadStartingArgs::DownloadStartingArgs(std::wstring uri, std::wstring suggested_path)
     : ComObject(table()),
       operation(new DownloadOperation(std::move(uri), suggested_path)),

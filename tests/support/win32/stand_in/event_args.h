@@ -145,6 +145,20 @@ private:
     static const ICoreWebView2SourceChangedEventArgsVtbl& table();
 };
 
+// A new document starts loading (ICoreWebView2, add_ContentLoading: not for
+// a same-page navigation, which the stand-in never plays).
+class ContentLoadingArgs
+    : public ComObject<ContentLoadingArgs, ICoreWebView2ContentLoadingEventArgsVtbl> {
+public:
+    explicit ContentLoadingArgs(UINT64 navigation_id);
+    static bool answers(REFIID iid);
+
+    const UINT64 navigation_id;
+
+private:
+    static const ICoreWebView2ContentLoadingEventArgsVtbl& table();
+};
+
 class DownloadStartingArgs
     : public ComObject<DownloadStartingArgs, ICoreWebView2DownloadStartingEventArgsVtbl> {
 public:

@@ -1,6 +1,7 @@
 #include "steps.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <deque>
@@ -224,10 +225,17 @@ void log_window() {
 
 void tray(const std::string& name) {
     static const std::map<std::string, UINT> kMessages = {
-        {"WM_LBUTTONDOWN", WM_LBUTTONDOWN},     {"WM_LBUTTONUP", WM_LBUTTONUP},
-        {"WM_LBUTTONDBLCLK", WM_LBUTTONDBLCLK}, {"WM_RBUTTONDOWN", WM_RBUTTONDOWN},
-        {"WM_RBUTTONUP", WM_RBUTTONUP},         {"WM_MBUTTONDOWN", WM_MBUTTONDOWN},
-        {"WM_MBUTTONUP", WM_MBUTTONUP},         {"WM_MOUSEMOVE", WM_MOUSEMOVE}};
+        {"WM_LBUTTONDOWN", WM_LBUTTONDOWN},
+        {"WM_LBUTTONUP", WM_LBUTTONUP},
+        {"WM_LBUTTONDBLCLK", WM_LBUTTONDBLCLK},
+        {"WM_RBUTTONDOWN", WM_RBUTTONDOWN},
+        {"WM_RBUTTONUP", WM_RBUTTONUP},
+        {"WM_MBUTTONDOWN", WM_MBUTTONDOWN},
+        {"WM_MBUTTONUP", WM_MBUTTONUP},
+        {"WM_MOUSEMOVE", WM_MOUSEMOVE},
+        {"NIN_BALLOONUSERCLICK", NIN_BALLOONUSERCLICK},
+        {"NIN_BALLOONTIMEOUT", NIN_BALLOONTIMEOUT},
+        {"NIN_BALLOONHIDE", NIN_BALLOONHIDE}};
     const auto& icon = recorded_icon();
     const auto found = kMessages.find(name);
     if (icon.window == nullptr || found == kMessages.end()) {
@@ -235,6 +243,17 @@ void tray(const std::string& name) {
         return;
     }
     PostMessageW(icon.window, icon.callback_message, 0, static_cast<LPARAM>(found->second));
+}
+
+// "<title>|<body>|<tag>": the page shows a notification.
+void page_notification(const std::string& arguments) {
+    std::vector<std::wstring> parts;
+    std::istringstream fields(arguments);
+    for (std::string field; std::getline(fields, field, '|');) parts.push_back(wide(field));
+    parts.resize(3);
+    if (played->view->raise_notification(parts[0], parts[1], parts[2]) == nullptr) {
+        log_line("notification " + utf8(parts[0]) + " not raised");
+    }
 }
 
 void choose_menu_item(const std::string& number) {
@@ -460,6 +479,12 @@ void play(const std::string& step) {
         const auto* document = played->view->answered_document;
         if (document == nullptr) return log_line("page-body none");
         write_body(document->content, arguments);
+    } else if (name == "area") {
+        refuse_notification_icon_calls(arguments == "refuses");
+    } else if (name == "notification") {
+        page_notification(arguments);
+    } else if (name == "notification-close") {
+        played->view->close_notification(wide(arguments));
     } else if (name == "end-session") {
         end_session();
     } else {

@@ -64,9 +64,24 @@
 //                               logs "moving" first. The controller logs
 //                               "parent-window-moved" when the program tells
 //                               it the window moved
-//   tray <pointer message>      post the icon's callback, e.g. WM_LBUTTONUP
+//   tray <pointer message>      post the icon's callback, e.g. WM_LBUTTONUP,
+//                               or a balloon's: NIN_BALLOONUSERCLICK,
+//                               NIN_BALLOONTIMEOUT, NIN_BALLOONHIDE
+//   notification <title>|<body>|<tag>
+//                               the page calls new Notification(title, {body,
+//                               tag}): raise NotificationReceived (ICoreWebView2_24,
+//                               add_NotificationReceived); logs "notification
+//                               <title> handled yes|no" once the handler
+//                               returned, and what the program reports on it
+//                               (see notification.h); "not raised" without a
+//                               handler. A new document drops the page's ones
+//   notification-close <title>  the page closes that one: raise its CloseRequested
 //   menu <n>                    choose the n-th item of the open popup menu
 //                               with the keyboard
+//   area refuses|takes          the notification area refuses every call of
+//                               the program's from now on, or takes them again
+//   area refuses|takes          the notification area refuses every call of
+//                               the program's from now on, or takes them again
 //   taskbar-created             broadcast "TaskbarCreated"
 //   icon                        logs "icon X Y", the screen point of the icon
 //                               in the taskbar of Wine's desktop

@@ -15,6 +15,7 @@ using NotifyIcon = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAW);
 
 NotifyIcon system_notify_icon = nullptr;
 RecordedIcon icon;
+bool refusing = false;
 
 const char* action_name(DWORD action) {
     switch (action) {
@@ -36,11 +37,21 @@ BOOL WINAPI recording_notify_icon(DWORD action, PNOTIFYICONDATAW data) {
     if (action == NIM_ADD || action == NIM_MODIFY) {
         if ((data->uFlags & NIF_TIP) != 0) line += " tip " + utf8(data->szTip);
         line += (data->uFlags & NIF_ICON) != 0 && data->hIcon != nullptr ? " image" : " no-image";
+        // The balloon: "title" "text", its icon flags and whether it carries an icon of its own.
+        if ((data->uFlags & NIF_INFO) != 0) {
+            const DWORD kind = data->dwInfoFlags & NIIF_ICON_MASK;
+            line += " info \"" + utf8(data->szInfoTitle) + "\" \"" + utf8(data->szInfo) + "\"" +
+                    (kind == NIIF_USER   ? " user"
+                     : kind == NIIF_NONE ? " none"
+                                         : " system") +
+                    ((data->dwInfoFlags & NIIF_LARGE_ICON) != 0 ? " large" : "") +
+                    (data->hBalloonIcon != nullptr ? " balloon-image" : " no-balloon-image");
+        }
         if ((data->uFlags & NIF_MESSAGE) != 0) {
             icon = {data->hWnd, data->uCallbackMessage};
         }
     }
-    const BOOL done = system_notify_icon(action, data);
+    const BOOL done = !refusing && system_notify_icon(action, data);
     log_line(line + (done ? " taken" : " refused"));
     return done;
 }
@@ -70,6 +81,8 @@ HRESULT WINAPI recording_set_app_id(PCWSTR id) {
 }  // namespace
 
 const RecordedIcon& recorded_icon() { return icon; }
+
+void refuse_notification_icon_calls(bool refuse) { refusing = refuse; }
 
 void record_app_id_calls() {
     // Windows exports it from both libraries; the toolchain may bind either.

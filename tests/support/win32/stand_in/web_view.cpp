@@ -104,6 +104,10 @@ void WebView::close() {
     drop(download_starting);
     drop(process_failed);
     drop(source_changed);
+    content_loading.clear();
+    drop(notification_received);
+    for (auto* notification : notifications) notification->release();
+    notifications.clear();
     for (auto*& done : waiting_scripts) drop(done);
     waiting_scripts.clear();
 }
@@ -138,26 +142,66 @@ void WebView::complete_script(ICoreWebView2ExecuteScriptCompletedHandler* done) 
     });
 }
 
+// SourceChanged, then ContentLoading for the new document ("Navigation
+// events for WebView2 apps"); the page's notifications go with the old one.
 void WebView::go_to(const std::wstring& uri) {
     source = uri;
     log_line("document " + utf8(uri) + " scripts " + std::to_string(scripts_in_place));
-    if (source_changed == nullptr) return;
-    auto* args = new SourceChangedArgs;
-    source_changed->lpVtbl->Invoke(source_changed, as<ICoreWebView2>(),
-                                   args->as<ICoreWebView2SourceChangedEventArgs>());
+    for (auto* notification : notifications) notification->release();
+    notifications.clear();
+    if (source_changed != nullptr) {
+        auto* args = new SourceChangedArgs;
+        source_changed->lpVtbl->Invoke(source_changed, as<ICoreWebView2>(),
+                                       args->as<ICoreWebView2SourceChangedEventArgs>());
+        args->release();
+    }
+    if (closed || content_loading.empty()) return;
+    auto* loading = new ContentLoadingArgs(last_navigation_id);
+    content_loading.raise(as<ICoreWebView2>(), loading->as<ICoreWebView2ContentLoadingEventArgs>());
+    loading->release();
+}
+
+Notification* WebView::raise_notification(const std::wstring& title, const std::wstring& body,
+                                          const std::wstring& tag) {
+    auto* handler = notification_received;
+    if (handler == nullptr) return nullptr;
+    auto* notification = new Notification(title, body, tag);
+    // "such as https://example.com/" (ICoreWebView2NotificationReceivedEventArgs, SenderOrigin).
+    const auto host = source.find(L"://");
+    const auto path = host == std::wstring::npos ? host : source.find(L'/', host + 3);
+    auto* args = new NotificationReceivedArgs(source.substr(0, path) + L"/", notification);
+    handler->lpVtbl->AddRef(handler);
+    handler->lpVtbl->Invoke(handler, as<ICoreWebView2>(),
+                            args->as<ICoreWebView2NotificationReceivedEventArgs>());
+    handler->lpVtbl->Release(handler);
+    log_line("notification " + utf8(title) + " handled " + (args->handled ? "yes" : "no"));
     args->release();
+    if (closed) {
+        notification->release();
+        return nullptr;
+    }
+    notifications.push_back(notification);
+    return notification;
+}
+
+void WebView::close_notification(const std::wstring& title) {
+    for (auto* notification : notifications) {
+        if (notification->title == title) return notification->close_requested();
+    }
+    log_line("notification " + utf8(title) + " not in the page");
 }
 
 bool WebView::answers(REFIID iid) {
     // One table serves every version up to the newest implemented: each extends the one before.
-    for (const IID* version : {&IID_ICoreWebView2,    &IID_ICoreWebView2_2,  &IID_ICoreWebView2_3,
-                               &IID_ICoreWebView2_4,  &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,
-                               &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,  &IID_ICoreWebView2_9,
-                               &IID_ICoreWebView2_10, &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
-                               &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15,
-                               &IID_ICoreWebView2_16, &IID_ICoreWebView2_17, &IID_ICoreWebView2_18,
-                               &IID_ICoreWebView2_19, &IID_ICoreWebView2_20, &IID_ICoreWebView2_21,
-                               &IID_ICoreWebView2_22}) {
+    for (const IID* version :
+         {&IID_ICoreWebView2,    &IID_ICoreWebView2_2,  &IID_ICoreWebView2_3,
+          &IID_ICoreWebView2_4,  &IID_ICoreWebView2_5,  &IID_ICoreWebView2_6,
+          &IID_ICoreWebView2_7,  &IID_ICoreWebView2_8,  &IID_ICoreWebView2_9,
+          &IID_ICoreWebView2_10, &IID_ICoreWebView2_11, &IID_ICoreWebView2_12,
+          &IID_ICoreWebView2_13, &IID_ICoreWebView2_14, &IID_ICoreWebView2_15,
+          &IID_ICoreWebView2_16, &IID_ICoreWebView2_17, &IID_ICoreWebView2_18,
+          &IID_ICoreWebView2_19, &IID_ICoreWebView2_20, &IID_ICoreWebView2_21,
+          &IID_ICoreWebView2_22, &IID_ICoreWebView2_23, &IID_ICoreWebView2_24}) {
         if (IsEqualIID(iid, *version)) return true;
     }
     return false;
@@ -328,8 +372,8 @@ std::optional<std::wstring> WebView::bridge_key() const {
     return std::nullopt;
 }
 
-const ICoreWebView2_22Vtbl& WebView::table() {
-    using Self = ICoreWebView2_22;
+const ICoreWebView2_24Vtbl& WebView::table() {
+    using Self = ICoreWebView2_24;
     static const auto table = [] {
         auto t = base_table();
         // ICoreWebView2_19 (WebView2 Win32 reference): a best-effort hint that returns at once,
@@ -481,6 +525,15 @@ const ICoreWebView2_22Vtbl& WebView::table() {
         t.add_SourceChanged = [](Self* me, ICoreWebView2SourceChangedEventHandler* handler,
                                  EventRegistrationToken* token) -> HRESULT {
             return keep(self(me)->source_changed, handler, token);
+        };
+        t.add_ContentLoading = [](Self* me, ICoreWebView2ContentLoadingEventHandler* handler,
+                                  EventRegistrationToken* token) -> HRESULT {
+            return keep_all(self(me)->content_loading, handler, token);
+        };
+        t.add_NotificationReceived = [](Self* me,
+                                        ICoreWebView2NotificationReceivedEventHandler* handler,
+                                        EventRegistrationToken* token) -> HRESULT {
+            return keep(self(me)->notification_received, handler, token);
         };
         return t;
     }();

@@ -20,6 +20,7 @@
 
 #include "com_object.h"
 #include "event_args.h"
+#include "notification.h"
 
 namespace stand_in {
 
@@ -90,7 +91,7 @@ struct ResourceFilter {
     bool covers(const std::wstring& address, RequestSource source) const;
 };
 
-class WebView : public ComObject<WebView, ICoreWebView2_22Vtbl> {
+class WebView : public ComObject<WebView, ICoreWebView2_24Vtbl> {
 public:
     WebView();
     ~WebView();
@@ -134,6 +135,14 @@ public:
     // there wait (ICoreWebView2::ExecuteScript runs them in the page, which
     // runs nothing meanwhile); once it answers they complete.
     void set_responsive(bool answers);
+    // The page's `new Notification(title, {body, tag})`: raises
+    // NotificationReceived and logs "notification <title> handled yes|no"
+    // once the handler returned. The notification is kept for the page to
+    // close (`close_notification`); null where no handler was there.
+    Notification* raise_notification(const std::wstring& title, const std::wstring& body,
+                                     const std::wstring& tag);
+    // The page's notification.close() of the one titled so: raises its CloseRequested.
+    void close_notification(const std::wstring& title);
     // Closed with its controller: every call fails, the handlers the program
     // added are let go and run no more, and scripts still waiting never
     // complete (ICoreWebView2Controller, Close: "the WebView releases the
@@ -168,6 +177,10 @@ public:
     ICoreWebView2DownloadStartingEventHandler* download_starting = nullptr;
     ICoreWebView2ProcessFailedEventHandler* process_failed = nullptr;
     ICoreWebView2SourceChangedEventHandler* source_changed = nullptr;
+    Handlers<ICoreWebView2ContentLoadingEventHandler> content_loading;
+    ICoreWebView2NotificationReceivedEventHandler* notification_received = nullptr;
+    // The page's notifications, newest last.
+    std::vector<Notification*> notifications;
 
 private:
     bool raise_navigation(const Hop& hop, bool main_frame);
@@ -177,7 +190,7 @@ private:
     // From the message loop, unless the view closed meanwhile.
     void complete_script(ICoreWebView2ExecuteScriptCompletedHandler* done);
 
-    static const ICoreWebView2_22Vtbl& table();
+    static const ICoreWebView2_24Vtbl& table();
 };
 
 }  // namespace stand_in
