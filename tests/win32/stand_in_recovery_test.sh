@@ -68,7 +68,8 @@ expect_sequence browser '^(environment|controller [0-9]|process-failed|window|lo
 [ "$(grep -c '^user data folder ' "$work/browser.log")" -eq 2 ] &&
   [ "$(grep '^user data folder ' "$work/browser.log" | sort -u | wc -l)" -eq 1 ] ||
   { echo "browser: the new environment did not use the same data folder"; failed=1; }
-for line in "dev-tools no host-objects no web-messages yes" "external-drop no" "bridge-key yes" \
+for line in "dev-tools no host-objects no web-messages yes" "autofill no password-autosave no" \
+  "external-drop no" "bridge-key yes" \
   "filter https://velinor.localhost/* all-sources"; do
   expect_line browser "$line"
 done

@@ -25,6 +25,7 @@ for dpi in 96 144; do
   expect_line "$name" "dpi $dpi"
   expect_line "$name" "app-id sk.orvalis.velinor windows-before 0 taken"
   expect_line "$name" "dev-tools no host-objects no web-messages yes"
+  expect_line "$name" "autofill no password-autosave no"
   expect_line "$name" "external-drop no"
   # The memory target in force whenever the window's state is logged: the view starts hidden
   # (low), is normal once shown and low again once the close request hid it.

@@ -148,6 +148,12 @@ void WebView::apply_settings() {
         settings->put_IsWebMessageEnabled(TRUE);
         // A failed page gets the program's own error page, in Slovak, that loads it again.
         settings->put_IsBuiltInErrorPageEnabled(FALSE);
+        // What is typed into the service, names and addresses among it, is
+        // neither kept in the profile nor offered again; nor are passwords.
+        if (auto settings4 = query<ICoreWebView2Settings4>(settings, IID_ICoreWebView2Settings4)) {
+            settings4->put_IsGeneralAutofillEnabled(FALSE);
+            settings4->put_IsPasswordAutosaveEnabled(FALSE);
+        }
     }
     // Files dropped on the window are the window's own events, never the page's.
     if (auto controller4 =

@@ -184,6 +184,8 @@ void log_web_view() {
     log_line("dev-tools " + yes_no(settings->dev_tools) + " host-objects " +
              yes_no(settings->host_objects) + " web-messages " + yes_no(settings->web_messages));
     log_line("built-in-error-page " + yes_no(settings->built_in_error_page));
+    log_line("autofill " + yes_no(settings->general_autofill) + " password-autosave " +
+             yes_no(settings->password_autosave));
     log_line("external-drop " + yes_no(played->allow_external_drop));
     log_line("bridge-key " + yes_no(played->view->bridge_key().has_value()));
     for (const auto& filter : played->view->resource_filters) {

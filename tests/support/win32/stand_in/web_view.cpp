@@ -40,10 +40,16 @@ void drop(Handler*& slot) {
 
 Settings::Settings() : ComObject(table()) {}
 
-bool Settings::answers(REFIID iid) { return IsEqualIID(iid, IID_ICoreWebView2Settings); }
+bool Settings::answers(REFIID iid) {
+    return IsEqualIID(iid, IID_ICoreWebView2Settings) ||
+           IsEqualIID(iid, IID_ICoreWebView2Settings2) ||
+           IsEqualIID(iid, IID_ICoreWebView2Settings3) ||
+           IsEqualIID(iid, IID_ICoreWebView2Settings4);
+}
 
-const ICoreWebView2SettingsVtbl& Settings::table() {
-    using Self = ICoreWebView2Settings;
+// Each later interface only adds to the one before, so one table serves all four.
+const ICoreWebView2Settings4Vtbl& Settings::table() {
+    using Self = ICoreWebView2Settings4;
     static const auto table = [] {
         auto t = base_table();
         t.get_AreDevToolsEnabled = [](Self* me, BOOL* on) -> HRESULT {
@@ -76,6 +82,22 @@ const ICoreWebView2SettingsVtbl& Settings::table() {
         };
         t.put_IsBuiltInErrorPageEnabled = [](Self* me, BOOL on) -> HRESULT {
             self(me)->built_in_error_page = on;
+            return S_OK;
+        };
+        t.get_IsGeneralAutofillEnabled = [](Self* me, BOOL* on) -> HRESULT {
+            *on = self(me)->general_autofill;
+            return S_OK;
+        };
+        t.put_IsGeneralAutofillEnabled = [](Self* me, BOOL on) -> HRESULT {
+            self(me)->general_autofill = on;
+            return S_OK;
+        };
+        t.get_IsPasswordAutosaveEnabled = [](Self* me, BOOL* on) -> HRESULT {
+            *on = self(me)->password_autosave;
+            return S_OK;
+        };
+        t.put_IsPasswordAutosaveEnabled = [](Self* me, BOOL on) -> HRESULT {
+            self(me)->password_autosave = on;
             return S_OK;
         };
         return t;

@@ -24,7 +24,7 @@
 
 namespace stand_in {
 
-class Settings : public ComObject<Settings, ICoreWebView2SettingsVtbl> {
+class Settings : public ComObject<Settings, ICoreWebView2Settings4Vtbl> {
 public:
     Settings();
     static bool answers(REFIID iid);
@@ -34,9 +34,13 @@ public:
     BOOL host_objects = TRUE;
     BOOL web_messages = TRUE;
     BOOL built_in_error_page = TRUE;
+    // ICoreWebView2Settings4: general autofill "The default value is TRUE",
+    // password autosave "The default value is FALSE".
+    BOOL general_autofill = TRUE;
+    BOOL password_autosave = FALSE;
 
 private:
-    static const ICoreWebView2SettingsVtbl& table();
+    static const ICoreWebView2Settings4Vtbl& table();
 };
 
 // Every handler the program added for one event, each add_ call one more,
