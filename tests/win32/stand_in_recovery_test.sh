@@ -8,7 +8,8 @@
 # whose process exited is reloaded, other processes' failures change
 # nothing; a page that stops answering gets the notice above it while the
 # window shows, and its buttons wait or load the page in a new view; a page
-# that fails offline gets the Slovak error page and loads again.
+# that fails offline gets the Slovak error page and loads again, as does one
+# that fails otherwise but for a cancellation, a download or the server's answer.
 # usage: stand_in_recovery_test.sh <wine-run> <velinor.exe> <stand_in_loader.dll> <work dir>
 set -u
 wine_run=$1 program=$2 loader=$3 work=$4
@@ -239,5 +240,49 @@ for text in '<html lang="sk">' 'Skúsiť znova'; do
     { echo "offline: the error page lacks $text"; failed=1; }
 done
 
+# Every other failed load gets the error page too, telling the failure as
+# precisely as its status does; a cancelled or refused navigation, a download
+# and an answer the server gave keep what the runtime shows. Each row: the
+# network's failure, then the error page's text, or "none".
+cat >"$work/statuses.table" <<EOF
+fails UNKNOWN|Pri načítaní stránky nastala chyba.
+fails UNKNOWN 404|none
+fails CONNECTION_ABORTED|Pri načítaní stránky nastala chyba.
+fails TIMEOUT|Server neodpovedal včas.
+fails VALID_PROXY_AUTHENTICATION_REQUIRED|Pri načítaní stránky nastala chyba.
+fails VALID_AUTHENTICATION_CREDENTIALS_REQUIRED|Pri načítaní stránky nastala chyba.
+fails UNEXPECTED_ERROR|Pri načítaní stránky nastala chyba.
+fails HOST_NAME_NOT_RESOLVED|Server sa nepodarilo nájsť. Skontrolujte pripojenie na internet.
+fails SERVER_UNREACHABLE|Server momentálne neodpovedá.
+fails CERTIFICATE_EXPIRED|Zabezpečené spojenie so serverom sa nepodarilo overiť.
+fails OPERATION_CANCELED|none
+EOF
+row=0
+echo web-view >"$work/statuses.steps"
+while IFS='|' read -r failure text; do
+  row=$((row + 1))
+  printf '%s\n' "network $failure" "navigate $help/$row" \
+    "page-body $(windows_path "$work/status-$row.html")" >>"$work/statuses.steps"
+done <"$work/statuses.table"
+# The guard refuses the one, the other becomes a download: the same failure under them.
+printf '%s\n' "network fails CONNECTION_ABORTED" "navigate https://other.example.org/" \
+  "navigated-download $help/file.pdf" end-session >>"$work/statuses.steps"
+run_program statuses
+expect_status statuses 0
+row=0
+while IFS='|' read -r failure text; do
+  row=$((row + 1))
+  if [ "$text" = none ]; then
+    ! grep -qxF "document $help/$row answered 200" "$work/statuses.log" ||
+      { echo "statuses: $failure got the error page"; failed=1; }
+  elif ! grep -qF "$text" "$work/status-$row.html" 2>/dev/null; then
+    echo "statuses: $failure did not get the error page that says \"$text\""; failed=1
+  fi
+done <"$work/statuses.table"
+expect_line statuses "navigation https://other.example.org/ cancelled"
+if grep -E '^document (https://other\.example\.org/|.*file\.pdf) answered' "$work/statuses.log"; then
+  echo "statuses: a refused navigation or a download got the error page"; failed=1
+fi
+
 report browser give-up environment-800700aa environment-8007139f controller-800700aa \
-  controller-8007139f render unresponsive offline
+  controller-8007139f render unresponsive offline statuses

@@ -24,10 +24,18 @@ void WINAPI network_changed_report(PVOID window, PMIB_IPINTERFACE_ROW, MIB_NOTIF
     PostMessageW(static_cast<HWND>(window), kNetworkChangedMessage, 0, 0);
 }
 
-// Only what the network did to the page: a cancelled navigation, one that
-// became a download or an answer the server gave shows as it is.
-std::optional<LoadFailure> failure_of(COREWEBVIEW2_WEB_ERROR_STATUS status) {
+// Every failed load gets the error page, in place of the blank one the
+// runtime leaves, but for a cancelled navigation (the program's, the guard's
+// or the user's) and one whose answer came with nothing more to say of it: a
+// download, the server's own page or a page that stopped itself.
+std::optional<LoadFailure> failure_of(COREWEBVIEW2_WEB_ERROR_STATUS status, bool answered) {
     switch (status) {
+        case COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED:
+            return std::nullopt;
+        case COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN:
+        case COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED:
+            if (answered) return std::nullopt;
+            return LoadFailure::Other;
         case COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED:
             return LoadFailure::Offline;
         case COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED:
@@ -44,13 +52,22 @@ std::optional<LoadFailure> failure_of(COREWEBVIEW2_WEB_ERROR_STATUS status) {
         case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_REVOKED:
         case COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_IS_INVALID:
             return LoadFailure::Insecure;
-        case COREWEBVIEW2_WEB_ERROR_STATUS_ERROR_HTTP_INVALID_SERVER_RESPONSE:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_REDIRECT_FAILED:
-        case COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR:
-            return LoadFailure::Other;
         default:
-            return std::nullopt;
+            // Later runtimes' statuses among them.
+            return LoadFailure::Other;
     }
+}
+
+// Whether an HTTP answer came: the code stays 0 where the navigation failed
+// before one did; a runtime without the property tells nothing of it.
+bool answered(ICoreWebView2NavigationCompletedEventArgs* args) {
+    ComPtr<ICoreWebView2NavigationCompletedEventArgs2> args2;
+    if (FAILED(args->QueryInterface(IID_ICoreWebView2NavigationCompletedEventArgs2,
+                                    reinterpret_cast<void**>(args2.GetAddressOf())))) {
+        return true;
+    }
+    int code = 0;
+    return SUCCEEDED(args2->get_HttpStatusCode(&code)) && code != 0;
 }
 
 }  // namespace
@@ -113,7 +130,7 @@ HRESULT LoadRecovery::on_navigation_completed(ICoreWebView2NavigationCompletedEv
     args->get_WebErrorStatus(&status);
     if (success != FALSE) {
         recovery_->committed(address);
-    } else if (const auto failure = failure_of(status)) {
+    } else if (const auto failure = failure_of(status, answered(args))) {
         recovery_->load_failed(address, *failure);
     }
     return S_OK;

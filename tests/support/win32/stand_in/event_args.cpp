@@ -46,20 +46,30 @@ const ICoreWebView2NavigationStartingEventArgsVtbl& NavigationStartingArgs::tabl
     return table;
 }
 
-NavigationCompletedArgs::NavigationCompletedArgs(UINT64 navigation_id_,
-                                                 COREWEBVIEW2_WEB_ERROR_STATUS status_)
-    : ComObject(table()), navigation_id(navigation_id_), status(status_) {}
+NavigationCompletedArgs::NavigationCompletedArgs(UINT64 navigation_id_, bool success_,
+                                                 COREWEBVIEW2_WEB_ERROR_STATUS status_,
+                                                 int http_status_)
+    : ComObject(table()),
+      navigation_id(navigation_id_),
+      success(success_),
+      status(status_),
+      http_status(http_status_) {}
 
 bool NavigationCompletedArgs::answers(REFIID iid) {
-    return IsEqualIID(iid, IID_ICoreWebView2NavigationCompletedEventArgs);
+    return IsEqualIID(iid, IID_ICoreWebView2NavigationCompletedEventArgs) ||
+           IsEqualIID(iid, IID_ICoreWebView2NavigationCompletedEventArgs2);
 }
 
-const ICoreWebView2NavigationCompletedEventArgsVtbl& NavigationCompletedArgs::table() {
-    using Args = ICoreWebView2NavigationCompletedEventArgs;
+const ICoreWebView2NavigationCompletedEventArgs2Vtbl& NavigationCompletedArgs::table() {
+    using Args = ICoreWebView2NavigationCompletedEventArgs2;
     static const auto table = [] {
         auto t = base_table();
         t.get_IsSuccess = [](Args* me, BOOL* success) -> HRESULT {
-            *success = self(me)->status == COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN ? TRUE : FALSE;
+            *success = self(me)->success ? TRUE : FALSE;
+            return S_OK;
+        };
+        t.get_HttpStatusCode = [](Args* me, int* code) -> HRESULT {
+            *code = self(me)->http_status;
             return S_OK;
         };
         t.get_WebErrorStatus = [](Args* me, COREWEBVIEW2_WEB_ERROR_STATUS* status) -> HRESULT {

@@ -35,18 +35,23 @@ private:
 
 // How a navigation ended (ICoreWebView2NavigationCompletedEventArgs): FALSE
 // "if the load for the navigation did not reach the expected completion for
-// any reason", the app's cancelling included.
+// any reason", the app's cancelling included, and a failure's status may
+// well be UNKNOWN. The HTTP status code is the answer's, 0 where none came
+// (ICoreWebView2NavigationCompletedEventArgs2).
 class NavigationCompletedArgs
-    : public ComObject<NavigationCompletedArgs, ICoreWebView2NavigationCompletedEventArgsVtbl> {
+    : public ComObject<NavigationCompletedArgs, ICoreWebView2NavigationCompletedEventArgs2Vtbl> {
 public:
-    NavigationCompletedArgs(UINT64 navigation_id, COREWEBVIEW2_WEB_ERROR_STATUS status);
+    NavigationCompletedArgs(UINT64 navigation_id, bool success,
+                            COREWEBVIEW2_WEB_ERROR_STATUS status, int http_status);
     static bool answers(REFIID iid);
 
     const UINT64 navigation_id;
+    const bool success;
     const COREWEBVIEW2_WEB_ERROR_STATUS status;  // UNKNOWN with success
+    const int http_status;
 
 private:
-    static const ICoreWebView2NavigationCompletedEventArgsVtbl& table();
+    static const ICoreWebView2NavigationCompletedEventArgs2Vtbl& table();
 };
 
 class WebResourceResponse

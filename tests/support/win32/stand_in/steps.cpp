@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -378,6 +380,48 @@ BOOL CALLBACK find_button(HWND control, LPARAM found) {
     return FALSE;
 }
 
+// The statuses a step names the network's failures by.
+std::optional<COREWEBVIEW2_WEB_ERROR_STATUS> web_error_status(const std::string& name) {
+    static const std::pair<std::string_view, COREWEBVIEW2_WEB_ERROR_STATUS> names[] = {
+        {"UNKNOWN", COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN},
+        {"CERTIFICATE_EXPIRED", COREWEBVIEW2_WEB_ERROR_STATUS_CERTIFICATE_EXPIRED},
+        {"SERVER_UNREACHABLE", COREWEBVIEW2_WEB_ERROR_STATUS_SERVER_UNREACHABLE},
+        {"TIMEOUT", COREWEBVIEW2_WEB_ERROR_STATUS_TIMEOUT},
+        {"CONNECTION_ABORTED", COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED},
+        {"DISCONNECTED", COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED},
+        {"HOST_NAME_NOT_RESOLVED", COREWEBVIEW2_WEB_ERROR_STATUS_HOST_NAME_NOT_RESOLVED},
+        {"OPERATION_CANCELED", COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED},
+        {"UNEXPECTED_ERROR", COREWEBVIEW2_WEB_ERROR_STATUS_UNEXPECTED_ERROR},
+        {"VALID_AUTHENTICATION_CREDENTIALS_REQUIRED",
+         COREWEBVIEW2_WEB_ERROR_STATUS_VALID_AUTHENTICATION_CREDENTIALS_REQUIRED},
+        {"VALID_PROXY_AUTHENTICATION_REQUIRED",
+         COREWEBVIEW2_WEB_ERROR_STATUS_VALID_PROXY_AUTHENTICATION_REQUIRED},
+    };
+    for (const auto& [known, status] : names) {
+        if (known == name) return status;
+    }
+    return std::nullopt;
+}
+
+// "up", "down" (DISCONNECTED) or "fails <status> [<HTTP status code>]".
+void network(const std::string& arguments) {
+    auto& failure = played->view->network_failure;
+    log_line("network " + arguments);
+    if (arguments == "up") {
+        failure.reset();
+        return report_network_change();
+    }
+    if (arguments == "down") {
+        failure = WebView::NetworkFailure{};
+        return;
+    }
+    const auto [verb, rest] = split(arguments);
+    const auto [status_name, code] = split(rest);
+    const auto status = web_error_status(status_name);
+    if (verb != "fails" || !status) return log_line("unknown network " + arguments);
+    failure = WebView::NetworkFailure{*status, code.empty() ? 0 : std::atoi(code.c_str())};
+}
+
 void click_notice(const std::string& label) {
     Found found{wide(label)};
     if (HWND bar = notice_bar())
@@ -474,9 +518,7 @@ void play(const std::string& step) {
     } else if (name == "notice-click") {
         click_notice(arguments);
     } else if (name == "network") {
-        played->view->network_up = arguments == "up";
-        log_line("network " + arguments);
-        if (arguments == "up") report_network_change();
+        network(arguments);
     } else if (name == "page-body") {
         const auto* document = played->view->answered_document;
         if (document == nullptr) return log_line("page-body none");

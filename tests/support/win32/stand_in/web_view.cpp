@@ -250,13 +250,18 @@ bool WebView::navigate_to_download(const std::wstring& uri) {
     const UINT64 id = ++last_navigation_id;
     const bool allowed =
         raise_navigation({.uri = uri, .navigation_id = id, .user = true}, true) && !closed;
-    raise_completed(id, allowed ? COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED
-                                : COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+    // The download's answer came: its status code is the server's.
+    if (allowed) {
+        raise_completed(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_CONNECTION_ABORTED, 200);
+    } else {
+        raise_completed(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, 0);
+    }
     return allowed;
 }
 
-void WebView::raise_completed(UINT64 navigation_id, COREWEBVIEW2_WEB_ERROR_STATUS status) {
-    auto* args = new NavigationCompletedArgs(navigation_id, status);
+void WebView::raise_completed(UINT64 navigation_id, bool success,
+                              COREWEBVIEW2_WEB_ERROR_STATUS status, int http_status) {
+    auto* args = new NavigationCompletedArgs(navigation_id, success, status, http_status);
     navigation_completed.raise(as<ICoreWebView2>(),
                                args->as<ICoreWebView2NavigationCompletedEventArgs>());
     args->release();
@@ -278,7 +283,7 @@ std::vector<bool> WebView::navigate(const std::vector<std::wstring>& hops, bool 
     }
     if (!main_frame || closed) return allowed;
     if (allowed.size() < hops.size() || !allowed.back()) {
-        raise_completed(id, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED);
+        raise_completed(id, false, COREWEBVIEW2_WEB_ERROR_STATUS_OPERATION_CANCELED, 0);
         return allowed;
     }
     const std::wstring& uri = hops.back();
@@ -293,10 +298,14 @@ std::vector<bool> WebView::navigate(const std::vector<std::wstring>& hops, bool 
         log_line("document " + utf8(uri) + " answered " +
                  std::to_string(answered_document->status));
     }
-    const bool fetched = answered_document != nullptr || network_up;
     go_to(uri);
-    raise_completed(id, fetched ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN
-                                : COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED);
+    if (answered_document != nullptr) {
+        raise_completed(id, true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, answered_document->status);
+    } else if (network_failure) {
+        raise_completed(id, false, network_failure->status, network_failure->http_status);
+    } else {
+        raise_completed(id, true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN, 200);
+    }
     return allowed;
 }
 

@@ -107,7 +107,7 @@ public:
     // ends with NavigationCompleted, and where every hop went on, at the last:
     // its document comes from the program where a filter covers it (logs
     // "document <address> answered <status>"), else from the network, which
-    // fails it with DISCONNECTED while `network_up` is false. A javascript:
+    // fails it as `network_failure` says while that is set. A javascript:
     // address raises nothing: it runs in the page.
     std::vector<bool> navigate(const std::vector<std::wstring>& hops, bool user, bool main_frame);
     // A link the user followed whose answer is a download: the window's
@@ -163,7 +163,15 @@ public:
     std::wstring source;
     bool closed = false;
     bool responsive = true;
-    bool network_up = true;
+    // How the network fails every main-frame document it is asked for, if it
+    // does: the status, and the HTTP status code of an answer that came,
+    // which stays 0 where the navigation "failed before a response was
+    // received" (ICoreWebView2NavigationCompletedEventArgs2, HttpStatusCode).
+    struct NetworkFailure {
+        COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_DISCONNECTED;
+        int http_status = 0;
+    };
+    std::optional<NetworkFailure> network_failure;
     // The document the program answered the last main-frame navigation with, if it did.
     WebResourceResponse* answered_document = nullptr;
     UINT64 last_navigation_id = 0;
@@ -188,7 +196,8 @@ public:
 
 private:
     bool raise_navigation(const Hop& hop, bool main_frame);
-    void raise_completed(UINT64 navigation_id, COREWEBVIEW2_WEB_ERROR_STATUS status);
+    void raise_completed(UINT64 navigation_id, bool success, COREWEBVIEW2_WEB_ERROR_STATUS status,
+                         int http_status);
     // The page is at `uri` now.
     void go_to(const std::wstring& uri);
     // From the message loop, unless the view closed meanwhile.
