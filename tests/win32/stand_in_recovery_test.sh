@@ -2,7 +2,8 @@
 # Runs the Windows program beside the stand-in runtime, which fails under it:
 # after the browser process exits, also while the window is hidden, a new
 # view in the same window still judges navigations, answers bridge messages
-# with the gate's text and serves the local origin; three exits in a row end
+# with the gate's text and serves the local origin, and takes the focus where
+# the window is in front; three exits in a row end
 # in the notice with "Skúsiť znova", which brings a view back; an environment
 # or controller that fails once is made again from a new environment; a page
 # whose process exited is reloaded, other processes' failures change
@@ -76,6 +77,20 @@ for line in "dev-tools no host-objects no web-messages yes" "autofill no passwor
 done
 cmp -s "$(dirname "$0")/../../dist/index.html" "$work/root.body" ||
   { echo "browser: the new view's local origin did not answer with the start page"; failed=1; }
+
+# The browser process exits while the window is in front: the keyboard focus,
+# gone with the old view, is in the new one.
+printf '%s\n' focus 'process-failed browser-process-exited' window focus end-session \
+  >"$work/focus.steps"
+run_program focus
+expect_status focus 0
+cat >"$work/focus.expected" <<EOF
+focus view
+controller 2 created
+window visible yes minimised no foreground yes controller-visible yes
+focus view
+EOF
+expect_sequence focus '^(focus|controller [2-9]|window)'
 
 # Three exits in a row: the second new view only after a pause, then the
 # notice, whose button brings a view back.
@@ -284,5 +299,5 @@ if grep -E '^document (https://other\.example\.org/|.*file\.pdf) answered' "$wor
   echo "statuses: a refused navigation or a download got the error page"; failed=1
 fi
 
-report browser give-up environment-800700aa environment-8007139f controller-800700aa \
+report browser focus give-up environment-800700aa environment-8007139f controller-800700aa \
   controller-8007139f render unresponsive offline statuses

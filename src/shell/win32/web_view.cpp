@@ -42,7 +42,12 @@ Status WebView::make() {
 void WebView::make_anew(Made made) {
     // The old view closes before the new one is made.
     close();
-    start(std::move(made));
+    start([this, made = std::move(made)](Status status) {
+        // The focus went with the old view's window: typing reaches the new
+        // one only once it is moved there, where the window is the one in front.
+        if (status && GetForegroundWindow() == window_) take_focus();
+        made(std::move(status));
+    });
 }
 
 void WebView::start(Made made) {

@@ -4,7 +4,12 @@
 
 namespace stand_in {
 
-Controller::Controller(HWND parent_) : ComObject(table()), parent(parent_), view(new WebView) {}
+Controller::Controller(HWND parent_)
+    : ComObject(table()),
+      parent(parent_),
+      focus_window(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent_,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr)),
+      view(new WebView) {}
 
 Controller::~Controller() {
     close();
@@ -16,6 +21,8 @@ void Controller::close() {
     closed = true;
     fail_every_call();
     view->close();
+    if (focus_window != nullptr) DestroyWindow(focus_window);
+    focus_window = nullptr;
     if (accelerator_key_pressed != nullptr) {
         accelerator_key_pressed->lpVtbl->Release(accelerator_key_pressed);
         accelerator_key_pressed = nullptr;
@@ -53,7 +60,10 @@ const ICoreWebView2Controller4Vtbl& Controller::table() {
             *zoom = 1.0;
             return S_OK;
         };
-        t.MoveFocus = [](Self*, COREWEBVIEW2_MOVE_FOCUS_REASON) -> HRESULT { return S_OK; };
+        t.MoveFocus = [](Self* me, COREWEBVIEW2_MOVE_FOCUS_REASON) -> HRESULT {
+            SetFocus(self(me)->focus_window);
+            return S_OK;
+        };
         t.add_AcceleratorKeyPressed = [](Self* me,
                                          ICoreWebView2AcceleratorKeyPressedEventHandler* handler,
                                          EventRegistrationToken* token) -> HRESULT {

@@ -2,6 +2,10 @@
 // window, keeping the bounds, visibility and drop setting the program gives it;
 // logs "controller closed" when the program closes it. Closed, by the program
 // or because the browser process exited, it and its view fail every call.
+// The view lives in a child window of its own in the program's window, gone
+// with the controller, and with it the keyboard focus it held; the focus
+// enters the view only through MoveFocus ("ICoreWebView2Controller::
+// MoveFocus": "Moves focus into WebView"), never by the view's making.
 #pragma once
 
 #include "com_object.h"
@@ -17,6 +21,8 @@ public:
     void close();
 
     const HWND parent;
+    // Where the view takes the keyboard focus.
+    HWND focus_window = nullptr;
     WebView* const view;
     RECT bounds{};
     BOOL visible = TRUE;

@@ -227,6 +227,15 @@ void log_window() {
              yes_no(played->visible));
 }
 
+// Which window of the program's has the keyboard focus.
+void log_focus() {
+    const HWND focus = GetFocus();
+    log_line(std::string("focus ") + (focus == nullptr                ? "none"
+                                      : focus == played->focus_window ? "view"
+                                      : focus == window()             ? "window"
+                                                                      : "elsewhere"));
+}
+
 void tray(const std::string& name) {
     static const std::map<std::string, UINT> kMessages = {
         {"WM_LBUTTONDOWN", WM_LBUTTONDOWN},
@@ -484,6 +493,8 @@ void play(const std::string& step) {
         log_geometry();
     } else if (name == "window") {
         log_window();
+    } else if (name == "focus") {
+        log_focus();
     } else if (name == "close") {
         PostMessageW(window(), WM_CLOSE, 0, 0);
     } else if (name == "resize") {
