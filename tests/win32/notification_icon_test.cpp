@@ -185,11 +185,22 @@ TEST_F(TrayIconTest, TooltipIsCutToFitWithoutSplittingACharacter) {
     }
 }
 
-TEST_F(TrayIconTest, RefusedByTheNotificationAreaIsAnError) {
+// Refused while the taskbar starts or is busy: the program runs on without
+// the icon, and has it once the taskbar says it started.
+TEST_F(TrayIconTest, RefusedByTheNotificationAreaIsNotShownUntilTheTaskbarStarts) {
     area_.answer = false;
-    auto icon = Win32NativeTrayIcon::create(velinor_settings(), area_, balloon_, sinks_, sinks_);
-    ASSERT_FALSE(icon.has_value());
-    EXPECT_FALSE(icon.error().text.empty());
+    auto icon = create(velinor_settings());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(sinks_.shown, (std::vector<bool>{false}));
+    RecordingBalloonSink sink;
+    // Nothing to put a balloon on.
+    EXPECT_FALSE(balloon_.show("Velinor", "Dokument je pripravený.", sink));
+    area_.answer = true;
+    area_.calls.clear();
+    SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_EQ(last_add().tooltip, L"Velinor");
+    EXPECT_EQ(sinks_.shown, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(balloon_.show("Velinor", "Dokument je pripravený.", sink));
 }
 
 TEST_F(TrayIconTest, PointerMessagesBecomeIconEvents) {

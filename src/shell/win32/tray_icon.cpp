@@ -103,9 +103,11 @@ Result<std::unique_ptr<Win32NativeTrayIcon>> Win32NativeTrayIcon::create(
     }
     icon->balloon_icon_ = program_icon();
     icon->menu_ = popup_menu(settings.menu_items);
-    if (!icon->add()) return fail("the notification area did not take the icon");
-    balloon.lend_icon(icon.get());
-    icon_sink.tray_icon_shown(true);
+    // The area refuses while the taskbar starts at logon or is busy: the
+    // program runs on without the icon, which TaskbarCreated brings back.
+    const bool shown = icon->add();
+    if (shown) balloon.lend_icon(icon.get());
+    icon_sink.tray_icon_shown(shown);
     return icon;
 }
 

@@ -2,7 +2,8 @@
 // which receives its pointer messages and, after the taskbar restarts, puts
 // the icon back. While the area holds it, it lends itself to the balloon
 // the window's notifications show, and reports the balloon's click and
-// close. Dropping it takes the icon out. Main thread only.
+// close. One the area refused at first stays without it until the taskbar
+// says it started. Dropping it takes the icon out. Main thread only.
 #pragma once
 
 #include <windows.h>
